@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/rtl/AnsiStrings.h"
+
+#include <string>
+#include <vector>
+
+namespace lurvika {
+
+// The launcher's run-time settings and the skin document once fetched.
+struct TEnvApplication {
+    AnsiString ConfigLocation;       // last /CONF: value, expanded
+    AnsiString BackupConfigLocation; // last /BCONF: value, expanded
+    AnsiString ConfigText;           // the skin document as retrieved at start
+};
+
+// The one value of the settings for the whole run.
+extern TEnvApplication EnvApplication;
+
+// Sets ConfigLocation and BackupConfigLocation of EnvApplication from the
+// program's own parameters.
+void ReadCommandLine();
+
+// The same from given parameters; element 0, the program's path, is skipped.
+void ReadCommandLine(const std::vector<std::string>& parameters);
+
+} // namespace lurvika

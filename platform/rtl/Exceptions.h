@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace lurvika {
+
+// Common base of the platform's errors: each carries the message that the
+// application's error box shows.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const std::string& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+// A text that is not a number of the form asked for.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that exists but cannot be opened, read, created, written or closed.
+class EInOutError : public Exception {
+public:
+    EInOutError(std::string message, int errorCode)
+        : Exception(std::move(message)), FErrorCode(errorCode) {}
+    int ErrorCode() const noexcept { return FErrorCode; }
+
+private:
+    int FErrorCode;
+};
+
+// A call into the operating system that failed, with the system's error code.
+class EOSError : public Exception {
+public:
+    EOSError(std::string message, std::uint32_t errorCode)
+        : Exception(std::move(message)), FErrorCode(errorCode) {}
+    std::uint32_t ErrorCode() const noexcept { return FErrorCode; }
+
+private:
+    std::uint32_t FErrorCode;
+};
+
+} // namespace lurvika

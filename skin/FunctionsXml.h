@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Color.h"
+
+#include <libxml/xpath.h>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace lurvika {
+
+class TParsedDocument;
+
+struct TXPathObjectDeleter {
+    void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
+};
+using TXPathObjectPtr = std::unique_ptr<xmlXPathObject, TXPathObjectDeleter>;
+
+// An XPath context over a parsed skin document, its current node the root
+// element. It keeps the document alive for as long as it lives.
+class TXPathContext {
+public:
+    TXPathContext(std::shared_ptr<const TParsedDocument> document, xmlXPathContext* context);
+    ~TXPathContext();
+    TXPathContext(const TXPathContext&) = delete;
+    TXPathContext& operator=(const TXPathContext&) = delete;
+
+    // Evaluates `expression` from the root element; null when libxml2 cannot
+    // compile or evaluate it.
+    TXPathObjectPtr Evaluate(std::string_view expression);
+
+    // Whether the nodes of the skin's root path are bound as a variable, so
+    // that expressions starting with that path can skip walking the document.
+    void BindSkinRoots(bool bound) { FSkinRootsBound = bound; }
+
+private:
+    std::shared_ptr<const TParsedDocument> FDocument;
+    xmlXPathContext* FContext;
+    bool FSkinRootsBound = false;
+};
+
+// Parses a skin document text (up to its first zero byte) and gives a context
+// over it, or null when the text is empty, not well-formed or has no root
+// element. The parsed form of the most recent text is kept, so asking many
+// questions of one unchanged text parses it once.
+std::unique_ptr<TXPathContext> CreateXPathContext(std::string_view text);
+
+// Forgets the kept parsed document; the next query parses afresh.
+void ClearXmlDocumentCache();
+
+// The text of the last node that `expression` selects, in document order, in
+// the ANSI code page; empty when nothing is selected or the last node has no
+// character content of its own (an element, for instance).
+AnsiString XmlGetText(std::string_view text, std::string_view expression);
+
+// XmlGetText, or `defaultValue` when that is empty.
+AnsiString XmlGetString(std::string_view text, std::string_view expression,
+                        std::string_view defaultValue);
+
+// XmlGetText read by the integer syntax, or `defaultValue` when it is empty
+// or not a valid integer.
+std::int32_t XmlGetInt(std::string_view text, std::string_view expression,
+                       std::int32_t defaultValue);
+
+// True for exactly "1", false for exactly "0", otherwise `defaultValue`.
+bool XmlGetBool(std::string_view text, std::string_view expression, bool defaultValue);
+
+// XmlGetText read as RRGGBB, or `defaultValue` when it is empty. A text too
+// short or not hexadecimal raises EConvertError.
+TColor XmlGetColor(std::string_view text, std::string_view expression, TColor defaultValue);
+
+// The number of nodes that `expression` selects; 0 when the document has no
+// context or the result is not a node-set.
+std::int32_t XmlGetCount(std::string_view text, std::string_view expression);
+
+} // namespace lurvika

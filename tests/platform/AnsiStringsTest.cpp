@@ -1,0 +1,76 @@
+#include "platform/rtl/AnsiStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+using namespace lurvika;
+
+namespace {
+
+// Runs the test body under a given C locale and restores the one before.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : FOld(std::setlocale(LC_ALL, nullptr)) {
+        FActive = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(LC_ALL, FOld.c_str()); }
+    bool Active() const { return FActive; }
+
+private:
+    std::string FOld;
+    bool FActive = false;
+};
+
+TEST(Utf8ToAnsi, UnderUtf8LocaleKeepsEveryCharacter) {
+    ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.Active());
+    EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
+    // Bytes that are not UTF-8 each become the default character.
+    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b\xC3"), "a?b?");
+    EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"), "???"); // a surrogate is not a character
+}
+
+TEST(Utf8ToAnsi, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    ScopedLocale locale("C");
+    ASSERT_TRUE(locale.Active());
+    EXPECT_EQ(Utf8ToAnsi("plain ascii"), "plain ascii");
+    EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC!"), "Caf? ?!");
+}
+
+TEST(Utf8ToAnsi, SingleByteCodePageGetsItsOwnBytes) {
+    ScopedLocale locale("en_US.ISO-8859-1");
+    if (!locale.Active())
+        GTEST_SKIP() << "locale en_US.ISO-8859-1 is not generated on this machine";
+    // e acute exists in Latin-1, the euro sign does not.
+    EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 ?");
+}
+
+TEST(AnsiStrings, StartsTextAsciiIgnoresCaseOfLettersOnly) {
+    EXPECT_TRUE(StartsTextAscii("/CONF:", "/conf:x"));
+    EXPECT_TRUE(StartsTextAscii("/CONF:", "/CoNf:"));
+    EXPECT_FALSE(StartsTextAscii("/CONF:", "/CONF"));
+    EXPECT_FALSE(StartsTextAscii("/CONF:", "-CONF:x"));
+    EXPECT_EQ(UpperCaseAscii("ab\xC3\xA9z"), "AB\xC3\xA9Z");
+}
+
+TEST(AnsiStrings, ReplaceAllIgnoreCaseDoesNotRescanInsertedText) {
+    std::string text = "%a%-%A%";
+    ASSERT_TRUE(ReplaceAllIgnoreCase(text, "%A%", "%A%%A%", 100));
+    EXPECT_EQ(text, "%A%%A%-%A%%A%");
+
+    std::string overlapping = "aaa";
+    ASSERT_TRUE(ReplaceAllIgnoreCase(overlapping, "aa", "b", 100));
+    EXPECT_EQ(overlapping, "ba");
+}
+
+TEST(AnsiStrings, ReplaceAllIgnoreCaseRefusesToGrowPastTheLimit) {
+    std::string text = "xx";
+    EXPECT_FALSE(ReplaceAllIgnoreCase(text, "x", "12345", 9));
+    EXPECT_EQ(text, "xx");
+    EXPECT_TRUE(ReplaceAllIgnoreCase(text, "x", "12345", 10));
+    EXPECT_EQ(text, "1234512345");
+}
+
+} // namespace
