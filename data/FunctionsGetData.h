@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/rtl/AnsiStrings.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace lurvika {
+
+class TSleeper;
+
+// The forms a location can take.
+enum class TLocationKind : std::uint8_t {
+    lkRelative = 1, // none of the others: a path relative to the program folder
+    lkDrive = 2,    // a letter, a colon and a backslash
+    lkUnc = 3,      // two backslashes: a network path
+    lkHttp = 4,     // "HTTP:"
+    lkHttps = 5,    // "HTTPS:"
+    lkFtp = 6,      // "FTP:"
+};
+
+// The built-in location of the skin document, fixed when the program is built.
+extern const char* const DefaultConfigUrl;
+
+TLocationKind GetLocationKind(const AnsiString& Location);
+
+// Turns a location into the path of a local file. `Location` is replaced by
+// its expansion and then, for a relative path or an HTTP URL, by the full
+// path or the cache path; the result tells whether a file is there. An HTTP
+// resource is downloaded once into `CacheFolder` (the program folder when
+// empty) and taken from there on every later call.
+bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder);
+
+// Loads a text from a file or an HTTP URL (with `UrlSuffix` appended to
+// URLs only). A file text loses every line feed and tab; it is appended to
+// `Text`. An existing file that cannot be read raises EInOutError.
+bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text);
+
+// Loads one location: LoadText in the launcher, a recording fake in tests.
+using TTextLoader =
+    std::function<bool(const AnsiString& location, const AnsiString& urlSuffix, AnsiString& text)>;
+
+// Retrieves the skin document: RetryCount + 1 attempts, each trying the
+// primary and then the backup location (an empty one replaced by
+// `DefaultLocation`), with a pause of RetryPauseMs after every failed attempt.
+bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
+                       const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
+                       std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text);
+
+// The same with the loader and the pauses supplied by the caller.
+bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
+                       const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
+                       std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text,
+                       const TTextLoader& load, TSleeper& sleeper);
+
+} // namespace lurvika

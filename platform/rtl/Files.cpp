@@ -1,0 +1,138 @@
+#include "platform/rtl/Files.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#ifndef LURVIKA_UNC_ROOT
+#define LURVIKA_UNC_ROOT "/net"
+#endif
+
+namespace lurvika {
+namespace {
+
+std::string Slashes(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
+}
+
+[[noreturn]] void RaiseInOutError(const char* what, std::string_view path, int error) {
+    throw EInOutError(std::string(what) + " \"" + std::string(path) + "\": " + std::strerror(error),
+                      error);
+}
+
+std::string HostPathOrRaise(std::string_view path, const char* what) {
+    std::optional<std::string> host = HostPath(path);
+    if (!host)
+        RaiseInOutError(what, path, ENOENT);
+    return *host;
+}
+
+} // namespace
+
+std::optional<std::string> HostPath(std::string_view path) {
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
+        return std::string(LURVIKA_UNC_ROOT) + Slashes(path.substr(1));
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+        path[2] == '\\') {
+        if (path[0] != 'Z' && path[0] != 'z')
+            return std::nullopt;
+        return Slashes(path.substr(2));
+    }
+    return Slashes(path);
+}
+
+AnsiString ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return self.parent_path().string();
+}
+
+bool FileExists(std::string_view path) {
+    const std::optional<std::string> host = HostPath(path);
+    struct stat info {};
+    return host && !host->empty() && ::stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+TFileReader::TFileReader(std::string_view path) : FPath(path) {
+    const std::string host = HostPathOrRaise(path, "Cannot open file");
+    FFd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FFd < 0)
+        RaiseInOutError("Cannot open file", FPath, errno);
+}
+
+TFileReader::~TFileReader() {
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+std::size_t TFileReader::Read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(FFd, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            RaiseInOutError("Cannot read file", FPath, errno);
+    }
+}
+
+void TFileReader::Close() {
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        RaiseInOutError("Cannot close file", FPath, errno);
+}
+
+TAtomicFileWriter::TAtomicFileWriter(std::string_view path) : FPath(path) {
+    const std::string host = HostPathOrRaise(path, "Cannot create file");
+    std::string pattern = host + ".part-XXXXXX";
+    FFd = ::mkstemp(pattern.data());
+    if (FFd < 0)
+        RaiseInOutError("Cannot create file", FPath, errno);
+    FTempPath = std::move(pattern);
+    ::fchmod(FFd, 0644);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FTempPath.empty())
+        ::unlink(FTempPath.c_str());
+}
+
+void TAtomicFileWriter::Write(std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(FFd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseInOutError("Cannot write file", FPath, errno);
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void TAtomicFileWriter::Commit() {
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        RaiseInOutError("Cannot close file", FPath, errno);
+    const std::string host = HostPathOrRaise(FPath, "Cannot create file");
+    if (::rename(FTempPath.c_str(), host.c_str()) != 0)
+        RaiseInOutError("Cannot create file", FPath, errno);
+    FTempPath.clear();
+}
+
+} // namespace lurvika

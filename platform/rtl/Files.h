@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/rtl/AnsiStrings.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lurvika {
+
+// The host path for a path in the launcher's Windows form: "\" becomes "/",
+// "Z:\" the root of the file system, "\\host\share\rest" a path under the
+// network share root. Other drive letters name no file: nullopt.
+std::optional<std::string> HostPath(std::string_view path);
+
+// The folder of the running program's own file, without a trailing separator.
+AnsiString ProgramFolder();
+
+// True only for an existing regular file; a folder of that name does not count.
+bool FileExists(std::string_view path);
+
+// An existing file open for reading while others may read and write it.
+// Failures raise EInOutError with the system's message.
+class TFileReader {
+public:
+    explicit TFileReader(std::string_view path);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    // Up to `size` bytes into `buffer`; 0 at the end of the file.
+    std::size_t Read(char* buffer, std::size_t size);
+    void Close();
+
+private:
+    std::string FPath;
+    int FFd;
+};
+
+// Writes a file that appears under its name only once it is whole: the bytes
+// go to a temporary file beside it, which Commit() renames into place. Until
+// then the name keeps what it held before, and a writer that is destroyed
+// without Commit() (an error, a transfer cut short) removes its temporary
+// file. Failures raise EInOutError with the system's message.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(std::string_view path);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    void Write(std::string_view data);
+    void Commit();
+
+private:
+    std::string FPath;
+    std::string FTempPath;
+    int FFd;
+};
+
+} // namespace lurvika

@@ -1,0 +1,12 @@
+#include "platform/rtl/Sleeper.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lurvika {
+
+void TSleeper::Sleep(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace lurvika

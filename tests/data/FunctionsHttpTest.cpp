@@ -1,0 +1,176 @@
+#include "data/FunctionsHttp.h"
+#include "platform/rtl/Exceptions.h"
+#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+using namespace lurvika;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Three blocks: a whole one, one with a zero byte as its tenth byte, a whole one.
+std::string ZeroInSecondBlock() {
+    return std::string(1024, 'a') + "123456789" + '\0' + std::string(1014, 'x') +
+           std::string(1024, 'c') + "end";
+}
+
+class FunctionsHttpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = FServer.Server();
+        s.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("line1\n\tline2\r\n", "text/plain");
+        });
+        s.Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>Not Found</html>", "text/html");
+        });
+        s.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("", "text/plain");
+        });
+        s.Get("/zero", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(ZeroInSecondBlock(), "application/octet-stream");
+        });
+        s.Get("/moved.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/page.html");
+        });
+        s.Get("/moved-to-missing.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/missing.png");
+        });
+        s.Get("/cut.png", [](const httplib::Request&, httplib::Response& res) {
+            // Promises 4,096 bytes and hangs up after 1,000.
+            res.set_content_provider(4096, "image/png",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset != 0)
+                                             return false;
+                                         sink.write(std::string(1000, 'p').data(), 1000);
+                                         return true;
+                                     });
+        });
+        s.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(200'000, 'b'), "image/png");
+        });
+        FServer.Start();
+    }
+
+    LoopbackServer FServer;
+    TempDir FDir;
+};
+
+TEST_F(FunctionsHttpTest, TextKeepsLineEndsAndTabs) {
+    AnsiString text = "stale";
+    EXPECT_TRUE(HttpGetText(FServer.Url("/page.html"), text));
+    EXPECT_EQ(text, "line1\n\tline2\r\n");
+}
+
+TEST_F(FunctionsHttpTest, ErrorAnswerIsNoSuccess) {
+    AnsiString text = "stale";
+    EXPECT_FALSE(HttpGetText(FServer.Url("/missing.png"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(HttpDownloadFile(FServer.Url("/missing.png"), FDir.File("missing.png")));
+    EXPECT_EQ(FDir.Listing(), "");
+}
+
+TEST_F(FunctionsHttpTest, RedirectsAreFollowedAndTheFinalAnswerCounts) {
+    AnsiString text;
+    EXPECT_TRUE(HttpGetText(FServer.Url("/moved.png"), text));
+    EXPECT_EQ(text, "line1\n\tline2\r\n");
+    EXPECT_FALSE(HttpGetText(FServer.Url("/moved-to-missing.png"), text));
+    EXPECT_FALSE(HttpDownloadFile(FServer.Url("/moved-to-missing.png"), FDir.File("m.png")));
+    EXPECT_TRUE(HttpDownloadFile(FServer.Url("/moved.png"), FDir.File("moved.png")));
+    EXPECT_EQ(FDir.Listing(), "moved.png");
+}
+
+TEST_F(FunctionsHttpTest, EmptyBodyIsAnEmptyTextAndAnEmptyFile) {
+    AnsiString text = "stale";
+    EXPECT_TRUE(HttpGetText(FServer.Url("/empty"), text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(HttpDownloadFile(FServer.Url("/empty"), FDir.File("empty.png")));
+    EXPECT_EQ(FDir.Listing(), "empty.png");
+    EXPECT_EQ(ReadFile(FDir.File("empty.png")), "");
+}
+
+TEST_F(FunctionsHttpTest, ZeroByteCutsTheTextOnlyToTheEndOfItsBlock) {
+    AnsiString text;
+    EXPECT_TRUE(HttpGetText(FServer.Url("/zero"), text));
+    EXPECT_EQ(text, std::string(1024, 'a') + "123456789" + std::string(1024, 'c') + "end");
+    EXPECT_TRUE(HttpDownloadFile(FServer.Url("/zero"), FDir.File("zero.bin")));
+    EXPECT_EQ(ReadFile(FDir.File("zero.bin")), ZeroInSecondBlock());
+}
+
+TEST_F(FunctionsHttpTest, ClosedPortGivesFalseAndNoFile) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/a.png";
+    AnsiString text = "stale";
+    EXPECT_FALSE(HttpGetText(url, text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(HttpDownloadFile(url, FDir.File("a.png")));
+    EXPECT_EQ(FDir.Listing(), "");
+}
+
+TEST_F(FunctionsHttpTest, TransferCutShortLeavesNoFile) {
+    const std::string target = FDir.File("cut.png");
+    EXPECT_FALSE(HttpDownloadFile(FServer.Url("/cut.png"), target));
+    EXPECT_EQ(FDir.Listing(), "");
+    AnsiString text = "stale";
+    EXPECT_FALSE(HttpGetText(FServer.Url("/cut.png"), text));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(FunctionsHttpTest, FailedWriteRaisesAndRemovesTheTemporaryFile) {
+    // Root ignores file permissions, not a file size limit: the child may
+    // write 10,000 bytes of the 200,000 that the server sends.
+    const std::string url = FServer.Url("/big.png");
+    const std::string target = FDir.File("big.png");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10'000, 10'000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            HttpDownloadFile(url, target);
+        } catch (const EInOutError& e) {
+            _exit(e.ErrorCode() == EFBIG ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: another error";
+    EXPECT_EQ(FDir.Listing(), "");
+}
+
+TEST(UrlFileName, TakesTheLastSegment) {
+    struct {
+        const char* url;
+        const char* name;
+    } const cases[] = {
+        {"http://host/pics/logo.png", "logo.png"},
+        {"http://host/pics/", ""},
+        {"logo.png", "logo.png"},
+        {"http://host/get.php?id=3&f=a.png", "get.php?id=3&f=a.png"},
+        {"http://host/a.png#top", "a.png#top"},
+        {"http://host/a\\..\\b.png", "a\\..\\b.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlFileName(c.url), c.name) << c.url;
+}
+
+} // namespace

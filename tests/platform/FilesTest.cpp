@@ -1,0 +1,107 @@
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace lurvika;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(Files, HostPathMapsWindowsForms) {
+    struct {
+        const char* path;
+        std::optional<std::string> host;
+    } const cases[] = {
+        {"Z:\\srv\\skins\\lab.xml", "/srv/skins/lab.xml"},
+        {"z:\\srv\\a.png", "/srv/a.png"},
+        {"Z:\\", "/"},
+        {"C:\\Tools\\editor.exe", std::nullopt},
+        {"\\\\server\\skins\\lab.xml", std::string(LURVIKA_TEST_UNC_ROOT) + "/server/skins/lab.xml"},
+        {"/opt/lurvika\\pics\\logo.png", "/opt/lurvika/pics/logo.png"},
+        {"C:/not/a/drive", "C:/not/a/drive"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostPath(c.path), c.host) << c.path;
+}
+
+TEST(Files, FileExistsOnlyForRegularFiles) {
+    TempDir dir;
+    dir.Write("a.txt", "x");
+    std::filesystem::create_directory(dir.Path() / "folder.png");
+    EXPECT_TRUE(FileExists(dir.File("a.txt")));
+    EXPECT_TRUE(FileExists(dir.DriveForm() + "\\a.txt"));
+    EXPECT_FALSE(FileExists(dir.DriveForm() + "\\folder.png"));
+    EXPECT_FALSE(FileExists(dir.DriveForm() + "\\missing.txt"));
+    EXPECT_FALSE(FileExists("C" + dir.DriveForm().substr(1) + "\\a.txt"));
+    EXPECT_FALSE(FileExists(""));
+}
+
+TEST(Files, ProgramFolderHoldsThisProgram) {
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '/');
+    EXPECT_TRUE(FileExists(folder + "\\test_platform"));
+}
+
+TEST(Files, ReaderReportsTheSystemsMessage) {
+    EXPECT_THROW(TFileReader("Z:\\nonexistent-lurvika\\x"), EInOutError);
+    // An existing file whose read fails whatever the user's rights.
+    TFileReader mem("/proc/self/mem");
+    char block[16];
+    try {
+        mem.Read(block, sizeof block);
+        FAIL() << "no EInOutError";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read file \"/proc/self/mem\": Input/output error");
+        EXPECT_EQ(e.ErrorCode(), EIO);
+    }
+}
+
+TEST(Files, AtomicWriterShowsTheFileOnlyWhenCommitted) {
+    TempDir dir;
+    const std::string target = dir.Write("pic.png", "old");
+    {
+        TAtomicFileWriter writer(dir.DriveForm() + "\\pic.png");
+        writer.Write("new ");
+        writer.Write(std::string("con\0tent", 8));
+        EXPECT_EQ(ReadFile(target), "old"); // not yet
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadFile(target), std::string("new con\0tent", 12));
+    EXPECT_EQ(dir.Listing(), "pic.png");
+
+    {
+        TAtomicFileWriter abandoned(dir.File("other.png"));
+        abandoned.Write("half");
+    }
+    EXPECT_EQ(dir.Listing(), "pic.png"); // no half file, no temporary left
+}
+
+TEST(Files, AtomicWriterCannotCreateWhereNoFolderIs) {
+    TempDir dir;
+    EXPECT_THROW(TAtomicFileWriter(dir.File("missing-folder/pic.png")), EInOutError);
+    EXPECT_THROW(TAtomicFileWriter("C:\\pic.png"), EInOutError);
+    // A name that is a folder: the rename fails and the temporary goes.
+    std::filesystem::create_directory(dir.Path() / "taken");
+    std::filesystem::create_directory(dir.Path() / "taken" / "inside");
+    {
+        TAtomicFileWriter writer(dir.File("taken"));
+        writer.Write("x");
+        EXPECT_THROW(writer.Commit(), EInOutError);
+    }
+    EXPECT_EQ(dir.Listing(), "taken");
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lurvika-test-XXXXXX").string();
+        FPath = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    std::string File(const std::string& name) const { return (FPath / name).string(); }
+
+    // The folder in the launcher's own drive form: Z:\tmp\lurvika-test-...
+    std::string DriveForm() const {
+        std::string s = "Z:" + FPath.string();
+        for (char& c : s)
+            if (c == '/')
+                c = '\\';
+        return s;
+    }
+
+    std::string Write(const std::string& name, const std::string& content) const {
+        const std::string path = File(name);
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // Names of the entries in the folder, sorted.
+    std::string Listing() const {
+        std::string out;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FPath))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& n : names)
+            out += (out.empty() ? "" : " ") + n;
+        return out;
+    }
+
+private:
+    std::filesystem::path FPath;
+};
