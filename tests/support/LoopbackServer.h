@@ -6,14 +6,18 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
 class LoopbackServer {
 public:
     LoopbackServer() {
-        FServer.set_logger([this](const httplib::Request&, const httplib::Response&) {
+        // Counted before the answer goes out, so a client never sees an
+        // answer that the count does not hold yet.
+        FServer.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
             ++FRequests;
+            return httplib::Server::HandlerResponse::Unhandled;
         });
     }
     ~LoopbackServer() { Stop(); }
@@ -25,8 +29,11 @@ public:
     // Binds and starts serving; call after the handlers are set.
     void Start() {
         FPort = FServer.bind_to_any_port("127.0.0.1");
-        // The socket listens from here on; requests queue until the loop runs.
         FThread = std::thread([this] { FServer.listen_after_bind(); });
+        // stop() only ends a loop that is running: wait for it, so that a
+        // test that makes no request cannot stop the server before it starts.
+        while (!FServer.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Stop() {
         if (FThread.joinable()) {
