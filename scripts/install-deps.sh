@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libxml2-dev libcurl4-openssl-dev
+  libxml2-dev libcurl4-openssl-dev qt6-base-dev
+  # what the window draws with, and the run command's display and screenshot
+  fonts-dejavu-core xvfb xauth xdotool imagemagick
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # the single-byte locale that the code page tests read texts into

@@ -47,4 +47,11 @@ private:
     std::uint32_t FErrorCode;
 };
 
+// A picture that its reader rejects, or a file name whose extension names no
+// picture format.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace lurvika

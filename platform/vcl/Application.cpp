@@ -1,0 +1,55 @@
+#include "platform/vcl/Application.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace lurvika {
+
+void TMessageBoxErrorBox::ShowError(const std::string& caption, const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption.c_str()),
+                    QString::fromLocal8Bit(message.c_str()), QMessageBox::Ok);
+    box.exec();
+}
+
+TApplication::TApplication(std::unique_ptr<TErrorBox> errorBox) : FErrorBox(std::move(errorBox)) {}
+
+TApplication::~TApplication() {
+    // Forms go before the error box and the rest of the application.
+    while (!FForms.empty())
+        FForms.pop_back();
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) { FForms.push_back(std::move(form)); }
+
+int TApplication::Run() {
+    if (TForm* main = MainForm())
+        main->ShowForm();
+    QCoreApplication::exec();
+    return 0;
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::ShowException(const std::exception& error) {
+    const auto* platformError = dynamic_cast<const Exception*>(&error);
+    FErrorBox->ShowError(Title(), platformError ? platformError->Message() : error.what());
+}
+
+std::string TApplication::Title() const {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+QSize TApplication::ScreenSize() const {
+    if (FScreenSize.isValid())
+        return FScreenSize;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+} // namespace lurvika

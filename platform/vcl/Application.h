@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSize>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lurvika {
+
+class TForm;
+
+// The standard error box: a caption, an error icon, the message and OK.
+class TErrorBox {
+public:
+    virtual ~TErrorBox() = default;
+    virtual void ShowError(const std::string& caption, const std::string& message) = 0;
+};
+
+// Shows the box on the screen and waits for OK.
+class TMessageBoxErrorBox : public TErrorBox {
+public:
+    void ShowError(const std::string& caption, const std::string& message) override;
+};
+
+// The application object: its main form, the message loop and the error box.
+// A QApplication must exist for as long as it does.
+class TApplication {
+public:
+    explicit TApplication(std::unique_ptr<TErrorBox> errorBox);
+    ~TApplication();
+
+    // The main form; the first form created becomes it.
+    template <class TFormClass, class... TArgs> TFormClass& CreateForm(TArgs&&... args) {
+        auto form = std::make_unique<TFormClass>(*this, std::forward<TArgs>(args)...);
+        TFormClass& result = *form;
+        AddForm(std::move(form));
+        return result;
+    }
+    TForm* MainForm() const { return FForms.empty() ? nullptr : FForms.front().get(); }
+
+    // Shows the main form (running its show sequence), then processes
+    // messages until Terminate. Gives the exit code: 0.
+    int Run();
+    void Terminate();
+
+    // Shows an error's message in the error box, captioned with Title().
+    void ShowException(const std::exception& error);
+
+    // The program file's base name.
+    std::string Title() const;
+
+    // The primary screen's size, or the size set for a preview.
+    QSize ScreenSize() const;
+    void SetScreenSize(QSize size) { FScreenSize = size; }
+
+private:
+    void AddForm(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<TErrorBox> FErrorBox;
+    std::vector<std::unique_ptr<TForm>> FForms;
+    QSize FScreenSize;
+};
+
+} // namespace lurvika

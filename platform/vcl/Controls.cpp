@@ -1,0 +1,134 @@
+#include "platform/vcl/Controls.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <exception>
+
+namespace lurvika {
+
+void DispatchEvent(QWidget* sender, const TNotifyEvent& handler) {
+    if (!handler)
+        return;
+    try {
+        handler(sender);
+    } catch (const std::exception& e) {
+        auto* form = dynamic_cast<TForm*>(sender->window());
+        if (form != nullptr)
+            form->Application().ShowException(e);
+    }
+}
+
+TControl::TControl(bool graphic) : FGraphic(graphic) {
+    // A graphic control has no background of its own: what lies under it shows.
+    setAttribute(Qt::WA_NoSystemBackground, graphic);
+    setAutoFillBackground(false);
+}
+
+void TControl::SetWidth(int value) {
+    resize(value, height());
+    BoundsChanged();
+}
+
+void TControl::SetHeight(int value) {
+    resize(width(), value);
+    BoundsChanged();
+}
+
+void TControl::SetBounds(const QRect& bounds) {
+    setGeometry(bounds);
+    BoundsChanged();
+}
+
+void TControl::SetAlign(TAlign value) {
+    FAlign = value;
+    if (auto* parent = dynamic_cast<TWinControl*>(parentWidget()))
+        parent->AlignControls();
+    AdjustSize();
+}
+
+void TControl::SetVisible(bool value) {
+    FVisible = value;
+    if (parentWidget() != nullptr || isWindow())
+        QWidget::setVisible(value);
+}
+
+void TControl::SetHint(const AnsiString& value) {
+    FHint = value;
+    setToolTip(QString::fromLocal8Bit(value.c_str()));
+}
+
+void TControl::SetParentControl(QWidget* parent) {
+    setParent(parent);
+    if (parent == nullptr)
+        return;
+    Restack();
+    if (auto* container = dynamic_cast<TWinControl*>(parent))
+        container->AlignControls();
+    AdjustSize();
+    QWidget::setVisible(FVisible);
+}
+
+void TControl::BringToFront() {
+    raise();
+    Restack();
+}
+
+void TControl::Restack() {
+    if (!FGraphic) {
+        raise();
+        return;
+    }
+    // Under the lowest windowed sibling, over every other graphic one.
+    raise();
+    for (QObject* child : parentWidget()->children()) {
+        auto* sibling = dynamic_cast<TControl*>(child);
+        if (sibling != nullptr && sibling != this && !sibling->IsGraphic()) {
+            stackUnder(sibling);
+            break;
+        }
+    }
+}
+
+void TControl::AdjustSize() {
+    const QSize extent = AutoSizeExtent();
+    if (extent.isValid() && FAlign == TAlign::alNone)
+        SetBounds(QRect(pos(), extent));
+}
+
+void TWinControl::SetBorderWidth(int value) {
+    FBorderWidth = value;
+    AlignControls();
+    update();
+}
+
+void TWinControl::SetColor(TColor value) {
+    FColor = value;
+    update();
+}
+
+void TWinControl::AlignControls() {
+    const QRect client = rect().marginsRemoved(
+        QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
+    for (QObject* child : children()) {
+        auto* control = dynamic_cast<TControl*>(child);
+        if (control != nullptr && control->Align() == TAlign::alClient)
+            control->SetBounds(client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0)));
+    }
+}
+
+void TWinControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    AlignControls();
+}
+
+void TWinControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(FColor));
+}
+
+} // namespace lurvika

@@ -1,0 +1,93 @@
+#include "platform/vcl/Graphics.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+
+#include <QImageReader>
+
+#include <cmath>
+
+namespace lurvika {
+namespace {
+
+std::string HostPathOf(std::string_view fileName) {
+    return HostPath(fileName).value_or(std::string(fileName));
+}
+
+// The extension of the file name's last segment, lower-cased, without the dot.
+std::string ExtensionOf(std::string_view fileName) {
+    const std::size_t sep = fileName.find_last_of("\\/");
+    const std::string_view name = sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+QImage ReadImage(std::string_view fileName, const char* format, const char* formatName) {
+    QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), format);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" is not a valid " +
+                              formatName + " image: " + reader.errorString().toStdString());
+    return image;
+}
+
+} // namespace
+
+QColor ToQColor(TColor color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color) {
+    return RGB(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
+}
+
+QFont TFont::ToQFont() const {
+    QFont font(QString::fromLocal8Bit(Name.c_str()));
+    int pixels = Size >= 0 ? static_cast<int>(std::lround(Size * 96.0 / 72.0)) : -Size;
+    font.setPixelSize(pixels > 0 ? pixels : 1);
+    font.setBold(Style.Has(TFontStyle::fsBold));
+    font.setItalic(Style.Has(TFontStyle::fsItalic));
+    font.setUnderline(Style.Has(TFontStyle::fsUnderline));
+    font.setStrikeOut(Style.Has(TFontStyle::fsStrikeOut));
+    return font;
+}
+
+TPicture LoadPictureFromFile(std::string_view fileName) {
+    const std::string ext = ExtensionOf(fileName);
+    TPicture picture;
+    if (ext == "bmp") {
+        picture.Kind = TGraphicKind::Bitmap;
+        // Bitmaps are drawn opaque; transparency comes only from TImage.
+        picture.Image = ReadImage(fileName, "bmp", "bitmap").convertToFormat(QImage::Format_RGB32);
+    } else if (ext == "ico") {
+        picture.Kind = TGraphicKind::Icon;
+        picture.Image = ReadImage(fileName, "ico", "icon");
+    } else if (ext == "jpg" || ext == "jpeg") {
+        picture.Kind = TGraphicKind::Jpeg;
+        picture.Image = ReadImage(fileName, "jpeg", "JPEG");
+    } else if (ext == "png") {
+        picture.Kind = TGraphicKind::Png;
+        picture.Image = ReadImage(fileName, "png", "PNG");
+    } else if (ext == "gif") {
+        picture.Kind = TGraphicKind::Gif;
+        picture.Image = ReadImage(fileName, "gif", "GIF");
+    } else if (ext == "wmf" || ext == "emf" || ext == "ani") {
+        throw EInvalidGraphic("Pictures of the kind ." + ext + " cannot be shown yet: \"" +
+                              std::string(fileName) + "\"");
+    } else {
+        throw EInvalidGraphic("Unknown picture file extension (." + ext + "): \"" +
+                              std::string(fileName) + "\"");
+    }
+    return picture;
+}
+
+QImage LoadPngFromFile(std::string_view fileName) { return ReadImage(fileName, "png", "PNG"); }
+
+} // namespace lurvika

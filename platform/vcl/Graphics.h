@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Color.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include <cstdint>
+#include <string_view>
+
+namespace lurvika {
+
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+
+enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of font styles.
+class TFontStyles {
+public:
+    bool Has(TFontStyle style) const { return (FBits & Bit(style)) != 0; }
+    TFontStyles& Include(TFontStyle style) {
+        FBits |= Bit(style);
+        return *this;
+    }
+    bool operator==(const TFontStyles&) const = default;
+
+private:
+    static std::uint8_t Bit(TFontStyle style) { return std::uint8_t(1u << std::uint8_t(style)); }
+    std::uint8_t FBits = 0;
+};
+
+// A font as skins describe it: colour, size in points, face name, styles.
+struct TFont {
+    TColor Color = clBlack;
+    int Size = 8; // points at 96 dpi; a negative size is a character height in pixels
+    AnsiString Name = "MS Sans Serif";
+    TFontStyles Style;
+
+    // The font for drawing. Pixel sizes are fixed at 96 dpi, so a skin lays
+    // out the same on every screen.
+    QFont ToQFont() const;
+};
+
+// What a picture file holds; it decides how transparency applies.
+enum class TGraphicKind { Bitmap, Icon, Jpeg, Png, Gif };
+
+struct TPicture {
+    TGraphicKind Kind = TGraphicKind::Bitmap;
+    QImage Image; // null when there is no picture
+
+    bool Empty() const { return Image.isNull(); }
+    int Width() const { return Image.width(); }
+    int Height() const { return Image.height(); }
+};
+
+// Loads a picture with the reader that the file name's extension names,
+// without regard to case. An unknown extension, or a file its reader rejects,
+// raises EInvalidGraphic.
+TPicture LoadPictureFromFile(std::string_view fileName);
+
+// Reads a file as PNG whatever its extension; EInvalidGraphic when it is not one.
+QImage LoadPngFromFile(std::string_view fileName);
+
+} // namespace lurvika

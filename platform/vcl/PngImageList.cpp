@@ -1,0 +1,27 @@
+#include "platform/vcl/PngImageList.h"
+
+#include <QPainter>
+
+namespace lurvika {
+
+void TPngImageList::AssignFrom(const TPngImageCollection& collection) {
+    FImages.clear();
+    for (const QImage& image : collection.Images())
+        FImages.push_back(Fit(image));
+}
+
+QImage TPngImageList::Fit(const QImage& image) const {
+    if (image.width() == FWidth && image.height() == FHeight)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage fitted(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
+    fitted.fill(Qt::transparent);
+    if (image.isNull())
+        return fitted;
+    const QImage scaled =
+        image.scaled(FWidth, FHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&fitted);
+    painter.drawImage((FWidth - scaled.width()) / 2, (FHeight - scaled.height()) / 2, scaled);
+    return fitted;
+}
+
+} // namespace lurvika

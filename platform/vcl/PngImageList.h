@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+
+#include <vector>
+
+namespace lurvika {
+
+// A free-standing collection of PNG images: the master copy of the images
+// that labels and links show.
+class TPngImageCollection {
+public:
+    int Count() const { return static_cast<int>(FImages.size()); }
+    const QImage& Image(int index) const { return FImages.at(static_cast<std::size_t>(index)); }
+    void Add(QImage image) { FImages.push_back(std::move(image)); }
+    void Assign(const std::vector<QImage>& images) { FImages = images; }
+    const std::vector<QImage>& Images() const { return FImages; }
+
+private:
+    std::vector<QImage> FImages;
+};
+
+// A list of images of one size. An image of another size is scaled to fit,
+// keeping its aspect ratio, and centred.
+class TPngImageList {
+public:
+    TPngImageList(int width, int height) : FWidth(width), FHeight(height) {}
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int Count() const { return static_cast<int>(FImages.size()); }
+    const QImage& Image(int index) const { return FImages.at(static_cast<std::size_t>(index)); }
+    const std::vector<QImage>& Images() const { return FImages; }
+
+    // Replaces the list's images by copies of the collection's, in its order.
+    void AssignFrom(const TPngImageCollection& collection);
+
+private:
+    QImage Fit(const QImage& image) const;
+
+    int FWidth;
+    int FHeight;
+    std::vector<QImage> FImages;
+};
+
+} // namespace lurvika

@@ -1,0 +1,82 @@
+#include "tools/render/FormDescription.h"
+
+#include "app/Main.h"
+
+#include <QJsonArray>
+
+namespace lurvika {
+
+namespace {
+
+QJsonObject DescribeFont(const TFont& font) {
+    return QJsonObject{{"name", QString::fromLocal8Bit(font.Name.c_str())},
+                       {"size", font.Size},
+                       {"color", ColorText(font.Color)},
+                       {"bold", font.Style.Has(TFontStyle::fsBold)},
+                       {"italic", font.Style.Has(TFontStyle::fsItalic)},
+                       {"underline", font.Style.Has(TFontStyle::fsUnderline)},
+                       {"strikeout", font.Style.Has(TFontStyle::fsStrikeOut)}};
+}
+
+QString Text(const AnsiString& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+QJsonObject DescribeControl(const TFrmMain& form, const TControl& control) {
+    QJsonObject o{{"name", QString()},
+                  {"left", control.Left()},
+                  {"top", control.Top()},
+                  {"width", control.Width()},
+                  {"height", control.Height()},
+                  {"visible", control.Visible()}};
+    if (&control == form.BackGroundImg)
+        o["name"] = "BackGroundImg";
+    else if (&control == form.CloseBtn)
+        o["name"] = "CloseBtn";
+    else if (&control == form.Image1)
+        o["name"] = "Image1";
+
+    if (const auto* image = dynamic_cast<const TImage*>(&control)) {
+        o["kind"] = "image";
+        o["autoSize"] = image->AutoSize();
+        o["center"] = image->Center();
+        o["stretch"] = image->Stretch();
+        o["transparent"] = image->Transparent();
+        o["align"] = image->Align() == TAlign::alClient ? "client" : "none";
+        o["pictureWidth"] = image->Picture().Empty() ? 0 : image->Picture().Width();
+        o["pictureHeight"] = image->Picture().Empty() ? 0 : image->Picture().Height();
+    } else if (const auto* button = dynamic_cast<const TPngSpeedButton*>(&control)) {
+        o["kind"] = "button";
+        o["caption"] = Text(button->Caption());
+        o["hint"] = Text(button->Hint());
+        o["hasImage"] = !button->PngImage().isNull();
+    }
+    return o;
+}
+
+} // namespace
+
+QString ColorText(std::uint32_t color) {
+    return QString::asprintf("%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
+                             (color >> 16) & 0xFF);
+}
+
+QJsonObject DescribeForm(const TFrmMain& form, const std::optional<std::string>& error) {
+    QJsonArray controls;
+    for (const QObject* child : form.BackGroundPnl->children())
+        if (const auto* control = dynamic_cast<const TControl*>(child))
+            controls.append(DescribeControl(form, *control));
+    return QJsonObject{
+        {"error", error ? QJsonValue(QString::fromLocal8Bit(error->c_str())) : QJsonValue()},
+        {"form", QJsonObject{{"left", form.Left()},
+                             {"top", form.Top()},
+                             {"width", form.Width()},
+                             {"height", form.Height()},
+                             {"borderWidth", form.BorderWidth()},
+                             {"color", ColorText(form.Color())}}},
+        {"panel", QJsonObject{{"width", form.BackGroundPnl->Width()},
+                              {"height", form.BackGroundPnl->Height()},
+                              {"color", ColorText(form.BackGroundPnl->Color())}}},
+        {"imageCount", form.PngImageList64.Count()},
+        {"controls", controls}};
+}
+
+} // namespace lurvika

@@ -1,0 +1,95 @@
+// lurvika-render: builds the launcher's window from a skin exactly as the
+// launcher does, but offscreen, and writes a picture and a JSON description
+// of it. Takes the launcher's own /CONF: and /BCONF: parameters.
+#include "app/Main.h"
+#include "platform/vcl/Application.h"
+#include "tools/render/FormDescription.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Keeps the first message instead of showing a box.
+class TRecordingErrorBox : public lurvika::TErrorBox {
+public:
+    explicit TRecordingErrorBox(std::optional<std::string>& first) : FFirst(first) {}
+    void ShowError(const std::string&, const std::string& message) override {
+        if (!FFirst)
+            FFirst = message;
+    }
+
+private:
+    std::optional<std::string>& FFirst;
+};
+
+struct TOptions {
+    QString Png, Json;
+    QSize Screen;
+};
+
+int Usage(const char* problem) {
+    std::fprintf(stderr,
+                 "lurvika-render: %s\n"
+                 "usage: lurvika-render [/CONF:location] [/BCONF:location] [--png FILE]\n"
+                 "                      [--json FILE] [--screen WIDTHxHEIGHT]\n",
+                 problem);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strncmp(arg, "--", 2) != 0)
+            continue; // the launcher's own parameters, read by the window build
+        if (i + 1 >= argc)
+            return Usage("an option lacks its value");
+        const QString value = QString::fromLocal8Bit(argv[++i]);
+        if (std::strcmp(arg, "--png") == 0) {
+            options.Png = value;
+        } else if (std::strcmp(arg, "--json") == 0) {
+            options.Json = value;
+        } else if (std::strcmp(arg, "--screen") == 0) {
+            const QStringList parts = value.split('x');
+            bool okW = false, okH = false;
+            if (parts.size() == 2)
+                options.Screen = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
+            if (!okW || !okH || options.Screen.width() <= 0 || options.Screen.height() <= 0)
+                return Usage("--screen takes WIDTHxHEIGHT, for example 1920x1080");
+        } else {
+            return Usage("unknown option");
+        }
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    std::optional<std::string> error;
+    lurvika::TApplication application(std::make_unique<TRecordingErrorBox>(error));
+    if (options.Screen.isValid())
+        application.SetScreenSize(options.Screen);
+    auto& form = application.CreateForm<lurvika::TFrmMain>();
+    form.ShowForm();
+
+    if (!options.Png.isEmpty() && !form.grab().save(options.Png, "PNG")) {
+        std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Png));
+        return 1;
+    }
+    if (!options.Json.isEmpty()) {
+        QFile file(options.Json);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(QJsonDocument(lurvika::DescribeForm(form, error)).toJson()) < 0) {
+            std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Json));
+            return 1;
+        }
+    }
+    return 0;
+}
