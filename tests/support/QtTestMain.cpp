@@ -1,0 +1,12 @@
+// Test main for tests that make widgets: Qt's offscreen platform, whatever
+// display the machine has, so geometry and pixels are the same everywhere.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
