@@ -1,0 +1,81 @@
+# Helpers for end-to-end tests: a private Xvfb, bounded waits, and a tally
+# that ends with the plain "N passed, N failed" line.
+set -u
+
+PASSED=0
+FAILED=0
+WORK=$(mktemp -d)
+XVFB_PID=
+PIDS=()
+
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+check() { # check NAME COMMAND...
+  local name=$1; shift
+  if "$@"; then PASSED=$((PASSED + 1)); echo "ok: $name"
+  else FAILED=$((FAILED + 1)); echo "FAILED: $name"; fi
+}
+
+finish() {
+  echo "$PASSED passed, $FAILED failed"
+  [ "$FAILED" -eq 0 ]
+}
+
+# start_xvfb WIDTHxHEIGHT: a display of its own, whatever numbers are taken.
+start_xvfb() {
+  local fifo="$WORK/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  local n
+  read -r -t 20 n <"$fifo" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
+  export DISPLAY=":$n"
+}
+
+# wait_for SECONDS COMMAND...: true once the command succeeds, false at the time-out.
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# wait_exit PID SECONDS: the process's exit code, or 124 when it still runs.
+wait_exit() {
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    if [ $SECONDS -ge $deadline ]; then echo 124; return; fi
+    sleep 0.1
+  done
+  wait "$1"; echo $?
+}
+
+# window_of_size WxH: the visible launcher window of that size (the main window).
+window_of_size() {
+  local w
+  for w in $(xdotool search --onlyvisible --class lurvika 2>/dev/null); do
+    [ "$(window_size "$w")" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# window_not_of_size WxH: a visible launcher window of another size (a dialog).
+window_not_of_size() {
+  local w
+  for w in $(xdotool search --onlyvisible --class lurvika 2>/dev/null); do
+    [ "$(window_size "$w")" != "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+window_position() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
+window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'; }
+
+# drive_form PATH: the launcher's Z:\ form of a host path.
+drive_form() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
