@@ -2,6 +2,7 @@
 
 #include "data/FunctionsCommon.h"
 #include "data/FunctionsGetData.h"
+#include "launch/TBXLink2.h"
 #include "platform/vcl/Application.h"
 #include "skin/FunctionsSkins.h"
 #include "skin/FunctionsXml.h"
@@ -59,6 +60,11 @@ TFrmMain::TFrmMain(TApplication& application, std::vector<std::string> parameter
 }
 
 void TFrmMain::CloseBtnClick(QObject*) { Application().Terminate(); }
+
+void TFrmMain::LinkClick(QObject* Sender) {
+    if (auto* link = dynamic_cast<TTBXLink2*>(Sender))
+        link->Execute();
+}
 
 void TFrmMain::FormShow(QObject*) {
     // Phase 1: the master copy of the item images, starting from the list's.

@@ -29,6 +29,8 @@ public:
 
     void CloseBtnClick(QObject* Sender);
     void FormShow(QObject* Sender);
+    // The click handler of every launch link: starts the clicked link's command.
+    void LinkClick(QObject* Sender);
 
 private:
     void ReadWindowSize(const AnsiString& text);

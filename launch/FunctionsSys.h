@@ -3,9 +3,27 @@
 #include "platform/rtl/AnsiStrings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace lurvika {
+
+class TProcessLayer;
+
+// Starts `CommandLine` detached and returns at once; true when it started.
+// Raises nothing.
+bool RunProcess(const AnsiString& CommandLine, std::int32_t ShowWindow);
+bool RunProcess(const AnsiString& CommandLine, std::int32_t ShowWindow, TProcessLayer& layer);
+
+// Starts `CommandLine`, waits until it has ended and gives its exit code;
+// true when that is 0. A start that fails raises EOSError with the code.
+bool RunProcessAndWait(const AnsiString& CommandLine, std::int32_t ShowWindow,
+                       std::uint32_t& ExitCode);
+bool RunProcessAndWait(const AnsiString& CommandLine, std::int32_t ShowWindow,
+                       std::uint32_t& ExitCode, TProcessLayer& layer);
+
+// The operating-system error for a failed call: its code and the system's text.
+[[noreturn]] void RaiseLastOSError(int errorCode);
 
 // Expansion stops after this many passes, or before a pass that would make
 // the text longer than kExpandMaxLength, and gives the text as it then

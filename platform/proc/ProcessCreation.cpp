@@ -1,0 +1,223 @@
+#include "platform/proc/ProcessCreation.h"
+
+#include "platform/rtl/Files.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace lurvika {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// The host path of the program: a name without a separator is looked up in
+// the program folder, then on PATH; a path is mapped like any path.
+int ResolveProgram(const std::string& program, std::string& path) {
+    if (program.empty())
+        return ENOENT;
+    if (program.find_first_of("/\\") != std::string::npos) {
+        const std::optional<std::string> host = HostPath(program);
+        if (!host)
+            return ENOENT;
+        path = *host;
+        return 0;
+    }
+    const std::string beside = ProgramFolder() + "/" + program;
+    if (IsExecutableFile(beside)) {
+        path = beside;
+        return 0;
+    }
+    const char* searchPath = std::getenv("PATH");
+    std::string_view dirs = searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (IsExecutableFile(candidate)) {
+            path = candidate;
+            return 0;
+        }
+        if (colon == std::string_view::npos)
+            break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return ENOENT;
+}
+
+// argv for exec: the program as written, then the arguments. The strings
+// must outlive the array.
+std::vector<char*> ArgumentVector(TCommandLine& line) {
+    std::vector<char*> argv;
+    argv.push_back(line.Program.data());
+    for (std::string& a : line.Arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Double fork: the intermediate child starts the program in a new session
+// and exits at once, so the program is adopted by init (or the nearest
+// subreaper), which reaps it; the launcher reaps only the intermediate. A
+// close-on-exec pipe carries an exec failure's error code back.
+int StartDetached(const std::string& path, std::vector<char*>& argv) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return error;
+    }
+    if (intermediate == 0) {
+        // Only async-signal-safe calls from here on.
+        ::setsid();
+        const pid_t program = ::fork();
+        if (program == 0) {
+            int report = fds[1];
+            if (report != 3) {
+                report = ::dup3(fds[1], 3, O_CLOEXEC) < 0 ? fds[1] : 3;
+            }
+            ::closefrom(report + 1);
+            ::execve(path.c_str(), argv.data(), environ);
+            const int error = errno;
+            (void)!::write(report, &error, sizeof error);
+            ::_exit(127);
+        }
+        if (program < 0) {
+            const int error = errno;
+            (void)!::write(fds[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(fds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+int StartWaited(const std::string& path, std::vector<char*>& argv, TProcessInformation& info) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The program gets standard input, output and error and nothing else.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    // glibc reports an exec failure as posix_spawn's own result.
+    const int error = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return error;
+    info.ProcessId = pid;
+    return 0;
+}
+
+} // namespace
+
+TCommandLine SplitCommandLine(std::string_view commandLine) {
+    TCommandLine result;
+    std::size_t i = 0;
+    while (i < commandLine.size() && IsBlank(commandLine[i]))
+        ++i;
+    if (i < commandLine.size() && commandLine[i] == '"') {
+        const std::size_t end = commandLine.find('"', i + 1);
+        result.Program = std::string(commandLine.substr(i + 1, end == std::string_view::npos
+                                                                   ? std::string_view::npos
+                                                                   : end - i - 1));
+        i = end == std::string_view::npos ? commandLine.size() : end + 1;
+    } else {
+        const std::size_t start = i;
+        while (i < commandLine.size() && !IsBlank(commandLine[i]))
+            ++i;
+        result.Program = std::string(commandLine.substr(start, i - start));
+    }
+
+    while (true) {
+        while (i < commandLine.size() && IsBlank(commandLine[i]))
+            ++i;
+        if (i >= commandLine.size())
+            break;
+        std::string arg;
+        bool quoted = false;
+        while (i < commandLine.size() && (quoted || !IsBlank(commandLine[i]))) {
+            const char c = commandLine[i];
+            if (c == '\\') {
+                std::size_t count = 0;
+                while (i < commandLine.size() && commandLine[i] == '\\') {
+                    ++count;
+                    ++i;
+                }
+                if (i < commandLine.size() && commandLine[i] == '"') {
+                    arg.append(count / 2, '\\');
+                    if (count % 2 == 1) {
+                        arg += '"';
+                        ++i;
+                    }
+                } else {
+                    arg.append(count, '\\');
+                }
+            } else if (c == '"') {
+                if (quoted && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
+                    arg += '"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+            } else {
+                arg += c;
+                ++i;
+            }
+        }
+        result.Arguments.push_back(std::move(arg));
+    }
+    return result;
+}
+
+int TSystemProcessLayer::CreateProcess(const std::string& commandLine, std::uint32_t creationFlags,
+                                       const TStartupInfo&, TProcessInformation& info) {
+    TCommandLine line = SplitCommandLine(commandLine);
+    std::string path;
+    if (const int error = ResolveProgram(line.Program, path))
+        return error;
+    std::vector<char*> argv = ArgumentVector(line);
+    if (creationFlags & CREATE_NEW_CONSOLE)
+        return StartDetached(path, argv);
+    return StartWaited(path, argv, info);
+}
+
+std::uint32_t TSystemProcessLayer::WaitForExit(const TProcessInformation& info) {
+    int status = 0;
+    while (::waitpid(info.ProcessId, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 0xFFFFFFFFu; // not our child any more: no exit code to give
+    }
+    if (WIFEXITED(status))
+        return static_cast<std::uint32_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+    return 0xFFFFFFFFu;
+}
+
+} // namespace lurvika

@@ -1,0 +1,198 @@
+#include "platform/vcl/Link.h"
+
+#include "platform/vcl/PngImageList.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace lurvika {
+
+namespace {
+constexpr int kInset = 2;        // between the margins' box and the caption line
+constexpr int kImageGap = 4;     // between image and caption
+} // namespace
+
+TTBXCustomLink::TTBXCustomLink() : TControl(false) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    FAccelerator = new QShortcut(this);
+    FAccelerator->setContext(Qt::WindowShortcut);
+    QObject::connect(FAccelerator, &QShortcut::activated, this, [this] { Click(); });
+}
+
+void TTBXCustomLink::SetCaption(const AnsiString& value) {
+    FCaption = value;
+    FAccelerator->setKey(QKeySequence::mnemonic(QString::fromLocal8Bit(value.c_str())));
+    Changed();
+}
+
+void TTBXCustomLink::SetFont(const TFont& value) {
+    FFont = value;
+    Changed();
+}
+
+void TTBXCustomLink::SetMargins(const TTBXControlMargins& value) {
+    FMargins = value;
+    Changed();
+}
+
+void TTBXCustomLink::SetImages(const TPngImageList* value) {
+    FImages = value;
+    Changed();
+}
+
+void TTBXCustomLink::SetImageIndex(int value) {
+    FImageIndex = value;
+    Changed();
+}
+
+void TTBXCustomLink::SetAutoSize(bool value) {
+    FAutoSize = value;
+    Changed();
+}
+
+void TTBXCustomLink::Changed() {
+    AdjustSize();
+    update();
+}
+
+bool TTBXCustomLink::HasImage() const {
+    return FImages != nullptr && FImageIndex >= 0 && FImageIndex < FImages->Count();
+}
+
+QString TTBXCustomLink::DisplayCaption() const { return QString::fromLocal8Bit(FCaption.c_str()); }
+
+namespace {
+
+// The caption as drawn: "&&" is one "&", a lone "&" is not drawn.
+QString WithoutAccelChars(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        else if (caption[i] == '&')
+            continue;
+        out += caption[i];
+    }
+    return out;
+}
+
+} // namespace
+
+QSize TTBXCustomLink::AutoSizeExtent() const {
+    if (!FAutoSize)
+        return {};
+    const QFontMetrics metrics(FFont.ToQFont());
+    int height = metrics.height() + 2 * kInset;
+    if (FImages != nullptr)
+        height = std::max(height, FImages->Height());
+    return QSize(width(), height + FMargins.Top + FMargins.Bottom);
+}
+
+QRect TTBXCustomLink::LayoutBox() const {
+    return rect().adjusted(FMargins.Left, FMargins.Top, -FMargins.Right, -FMargins.Bottom);
+}
+
+QRect TTBXCustomLink::HotRect() const {
+    const QRect box = LayoutBox();
+    int left = box.left();
+    int right = box.left();
+    if (FImages != nullptr) {
+        right += FImages->Width();
+        if (!FCaption.empty())
+            right += kImageGap;
+    }
+    if (!FCaption.empty()) {
+        const QFontMetrics metrics(FFont.ToQFont());
+        right += metrics.horizontalAdvance(WithoutAccelChars(DisplayCaption()));
+    }
+    return QRect(QPoint(left, box.top()), QPoint(std::min(right, box.right() + 1) - 1, box.bottom()))
+        .intersected(rect());
+}
+
+void TTBXCustomLink::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // No background of its own: the panel's colour, whatever lies beneath.
+    if (const auto* parent = dynamic_cast<const TWinControl*>(parentWidget()))
+        painter.fillRect(rect(), ToQColor(parent->Color()));
+    const QRect box = LayoutBox();
+    painter.setClipRect(box);
+    int x = box.left();
+    if (FImages != nullptr) {
+        if (HasImage()) {
+            const QImage& image = FImages->Image(FImageIndex);
+            painter.drawImage(x, box.top() + (box.height() - image.height()) / 2, image);
+        }
+        x += FImages->Width() + kImageGap;
+    }
+    QFont font = FFont.ToQFont();
+    if (FHot)
+        font.setUnderline(true);
+    painter.setFont(font);
+    painter.setPen(ToQColor(FFont.Color));
+    painter.drawText(QRect(x, box.top(), std::max(0, box.right() + 1 - x), box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     DisplayCaption());
+    if (hasFocus()) {
+        painter.setPen(QPen(ToQColor(FFont.Color), 1, Qt::DotLine));
+        painter.drawRect(HotRect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TTBXCustomLink::mouseMoveEvent(QMouseEvent* event) {
+    const bool hot = HotRect().contains(event->position().toPoint());
+    if (hot != FHot) {
+        FHot = hot;
+        update();
+    }
+}
+
+void TTBXCustomLink::leaveEvent(QEvent* event) {
+    FHot = false;
+    update();
+    TControl::leaveEvent(event);
+}
+
+void TTBXCustomLink::mousePressEvent(QMouseEvent* event) {
+    FPressed = event->button() == Qt::LeftButton && HotRect().contains(event->position().toPoint());
+    if (FPressed)
+        setFocus(Qt::MouseFocusReason);
+}
+
+void TTBXCustomLink::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = FPressed && event->button() == Qt::LeftButton &&
+                       HotRect().contains(event->position().toPoint());
+    FPressed = false;
+    if (click)
+        Click();
+}
+
+void TTBXCustomLink::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            Click();
+        return;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            FSpaceDown = true;
+        return;
+    default:
+        TControl::keyPressEvent(event);
+    }
+}
+
+void TTBXCustomLink::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && FSpaceDown) {
+        FSpaceDown = false;
+        Click();
+        return;
+    }
+    TControl::keyReleaseEvent(event);
+}
+
+} // namespace lurvika
