@@ -3,6 +3,7 @@
 #include "data/FunctionsCommon.h"
 #include "data/FunctionsGetData.h"
 #include "launch/TBXLink2.h"
+#include "platform/vcl/Label.h"
 #include "platform/vcl/Application.h"
 #include "skin/FunctionsSkins.h"
 #include "skin/FunctionsXml.h"
@@ -134,10 +135,99 @@ void TFrmMain::ReadCloseButton(const AnsiString& text) {
     PlaceControl(text, *CloseBtn, s::kButtonClose, *BackGroundPnl);
 }
 
-void TFrmMain::ReadLabels(const AnsiString&, TPngImageCollection&) {}
+int TFrmMain::ReadItemImage(const AnsiString& text, std::string_view list, int n,
+                            TPngImageCollection& images) {
+    AnsiString location =
+        XmlGetString(text, s::ItemPath(list, n, s::kItemImage.Path), s::kItemImage.Default);
+    if (!ResolveResource(location, ""))
+        return -1;
+    images.Add(LoadPngFromFile(location));
+    PngImageList64.AssignFrom(images);
+    return PngImageList64.Count() - 1;
+}
 
-void TFrmMain::ReadLinks(const AnsiString&, TPngImageCollection&) {}
+void TFrmMain::ReadLabels(const AnsiString& text, TPngImageCollection& images) {
+    const std::int32_t count = XmlGetCount(text, s::kLabels);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kLabels, n, suffix); };
+        const int imageIndex = ReadItemImage(text, s::kLabels, n, images);
+        // Held here until it is on the panel, so that an error on the way frees it.
+        auto label = std::make_unique<TJvLabel>();
+        label->SetCaption(XmlGetString(text, path(s::kItemCaption.Path), s::kItemCaption.Default));
+        TFont font = label->Font();
+        ApplyFont(text, font, path(s::kItemFont));
+        label->SetFont(font);
+        label->SetShadowColor(XmlGetColor(text, path(s::kLabelShadowColor.Path),
+                                          s::kLabelShadowColor.Default));
+        label->SetShadowSize(static_cast<std::uint8_t>(
+            XmlGetInt(text, path(s::kLabelShadowSize.Path), s::kLabelShadowSize.Default)));
+        label->SetShadowPos(static_cast<std::uint8_t>(XmlGetInt(
+            text, path(s::kLabelShadowPosition.Path), s::kLabelShadowPosition.Default)));
+        label->SetAutoSize(true);
+        label->SetTransparent(true);
+        label->SetImages(&PngImageList64);
+        label->SetImageIndex(imageIndex);
+        label->SetAngle(static_cast<std::int16_t>(
+            XmlGetInt(text, path(s::kLabelAngle.Path), s::kLabelAngle.Default)));
+        label->SetParentControl(BackGroundPnl);
+        TJvLabel& placed = *label.release();
+        PlaceControl(text, placed, path(s::kItem), *BackGroundPnl);
+    }
+}
 
-void TFrmMain::ReadPictures(const AnsiString&) {}
+void TFrmMain::ReadLinks(const AnsiString& text, TPngImageCollection& images) {
+    const std::int32_t count = XmlGetCount(text, s::kLinks);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kLinks, n, suffix); };
+        const int imageIndex = ReadItemImage(text, s::kLinks, n, images);
+        auto link = std::make_unique<TTBXLink2>();
+        link->SetCaption(XmlGetString(text, path(s::kItemCaption.Path), s::kItemCaption.Default));
+        link->SetWidth(XmlGetInt(text, path(s::kLinkWidth.Path), s::kLinkWidth.Default));
+        TFont font = link->Font();
+        ApplyFont(text, font, path(s::kItemFont));
+        link->SetFont(font);
+        const AnsiString command =
+            XmlGetString(text, path(s::kLinkCommand.Path), s::kLinkCommand.Default);
+        const std::int32_t showWindow =
+            XmlGetInt(text, path(s::kLinkShowWindows.Path), s::kLinkShowWindows.Default);
+        const std::int32_t startMode =
+            XmlGetInt(text, path(s::kLinkStartMode.Path), s::kLinkStartMode.Default);
+        link->SetCommand(startMode, showWindow, command);
+        link->OnClick = [this](QObject* sender) { LinkClick(sender); };
+        TTBXControlMargins margins;
+        margins.Bottom = XmlGetInt(text, path(s::kLinkMarginBottom.Path), s::kLinkMarginBottom.Default);
+        margins.Left = XmlGetInt(text, path(s::kLinkMarginLeft.Path), s::kLinkMarginLeft.Default);
+        margins.Right = XmlGetInt(text, path(s::kLinkMarginRight.Path), s::kLinkMarginRight.Default);
+        margins.Top = XmlGetInt(text, path(s::kLinkMarginTop.Path), s::kLinkMarginTop.Default);
+        link->SetMargins(margins);
+        link->SetImages(imageIndex >= 0 ? &PngImageList64 : nullptr);
+        link->SetImageIndex(imageIndex);
+        link->SetAutoSize(true);
+        link->SetParentControl(BackGroundPnl);
+        TTBXLink2& placed = *link.release();
+        PlaceControl(text, placed, path(s::kItem), *BackGroundPnl);
+    }
+}
+
+void TFrmMain::ReadPictures(const AnsiString& text) {
+    const std::int32_t count = XmlGetCount(text, s::kPictures);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kPictures, n, suffix); };
+        AnsiString location =
+            XmlGetString(text, path(s::kPictureFileName.Path), s::kPictureFileName.Default);
+        if (!ResolveResource(location, ""))
+            continue; // skipped: nothing more of it is read
+        auto picture = std::make_unique<TImage>();
+        picture->LoadFromFile(location);
+        picture->SetAutoSize(
+            XmlGetBool(text, path(s::kPictureAutoSize.Path), s::kPictureAutoSize.Default));
+        picture->SetCenter(XmlGetBool(text, path(s::kPictureCenter.Path), s::kPictureCenter.Default));
+        picture->SetWidth(XmlGetInt(text, path(s::kPictureWidth.Path), s::kPictureWidth.Default));
+        picture->SetHeight(XmlGetInt(text, path(s::kPictureHeight.Path), s::kPictureHeight.Default));
+        picture->SetParentControl(BackGroundPnl);
+        TImage& placed = *picture.release();
+        PlaceControl(text, placed, path(s::kItem), *BackGroundPnl);
+    }
+}
 
 } // namespace lurvika

@@ -37,6 +37,10 @@ private:
     void ReadBorderAndColors(const AnsiString& text);
     void ReadBackgroundPicture(const AnsiString& text);
     void ReadCloseButton(const AnsiString& text);
+    // The image step of labels and links: the index of the item's own image
+    // in PngImageList64, or -1 when its IMAGE does not resolve.
+    int ReadItemImage(const AnsiString& text, std::string_view list, int n,
+                      TPngImageCollection& images);
     void ReadLabels(const AnsiString& text, TPngImageCollection& images);
     void ReadLinks(const AnsiString& text, TPngImageCollection& images);
     void ReadPictures(const AnsiString& text);

@@ -29,14 +29,17 @@ TControl::TControl(bool graphic) : FGraphic(graphic) {
     setAutoFillBackground(false);
 }
 
+// A control that sizes itself keeps its own size whatever is set.
 void TControl::SetWidth(int value) {
     resize(value, height());
     BoundsChanged();
+    AdjustSize();
 }
 
 void TControl::SetHeight(int value) {
     resize(width(), value);
     BoundsChanged();
+    AdjustSize();
 }
 
 void TControl::SetBounds(const QRect& bounds) {

@@ -59,6 +59,19 @@ QFont TFont::ToQFont() const {
     return font;
 }
 
+QString StripAccelChars(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 >= caption.size())
+                break;
+            ++i;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
 TPicture LoadPictureFromFile(std::string_view fileName) {
     const std::string ext = ExtensionOf(fileName);
     TPicture picture;

@@ -56,6 +56,10 @@ struct TPicture {
     int Height() const { return Image.height(); }
 };
 
+// A caption as drawn: "&&" is one "&", and a lone "&" is not drawn (it
+// underlines the character after it).
+QString StripAccelChars(const QString& caption);
+
 // Loads a picture with the reader that the file name's extension names,
 // without regard to case. An unknown extension, or a file its reader rejects,
 // raises EInvalidGraphic.

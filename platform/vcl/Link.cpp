@@ -65,22 +65,7 @@ bool TTBXCustomLink::HasImage() const {
 
 QString TTBXCustomLink::DisplayCaption() const { return QString::fromLocal8Bit(FCaption.c_str()); }
 
-namespace {
 
-// The caption as drawn: "&&" is one "&", a lone "&" is not drawn.
-QString WithoutAccelChars(const QString& caption) {
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == '&')
-            continue;
-        out += caption[i];
-    }
-    return out;
-}
-
-} // namespace
 
 QSize TTBXCustomLink::AutoSizeExtent() const {
     if (!FAutoSize)
@@ -107,7 +92,7 @@ QRect TTBXCustomLink::HotRect() const {
     }
     if (!FCaption.empty()) {
         const QFontMetrics metrics(FFont.ToQFont());
-        right += metrics.horizontalAdvance(WithoutAccelChars(DisplayCaption()));
+        right += metrics.horizontalAdvance(StripAccelChars(DisplayCaption()));
     }
     return QRect(QPoint(left, box.top()), QPoint(std::min(right, box.right() + 1) - 1, box.bottom()))
         .intersected(rect());

@@ -1,6 +1,8 @@
 #include "tools/render/FormDescription.h"
 
 #include "app/Main.h"
+#include "launch/TBXLink2.h"
+#include "platform/vcl/Label.h"
 
 #include <QJsonArray>
 
@@ -43,6 +45,28 @@ QJsonObject DescribeControl(const TFrmMain& form, const TControl& control) {
         o["align"] = image->Align() == TAlign::alClient ? "client" : "none";
         o["pictureWidth"] = image->Picture().Empty() ? 0 : image->Picture().Width();
         o["pictureHeight"] = image->Picture().Empty() ? 0 : image->Picture().Height();
+    } else if (const auto* label = dynamic_cast<const TJvLabel*>(&control)) {
+        o["kind"] = "label";
+        o["caption"] = Text(label->Caption());
+        o["font"] = DescribeFont(label->Font());
+        o["shadowColor"] = ColorText(label->ShadowColor());
+        o["shadowSize"] = label->ShadowSize();
+        o["shadowPosition"] = label->ShadowPos();
+        o["angle"] = label->Angle();
+        o["imageIndex"] = label->ImageIndex();
+    } else if (const auto* link = dynamic_cast<const TTBXLink2*>(&control)) {
+        o["kind"] = "link";
+        o["caption"] = Text(link->Caption());
+        o["font"] = DescribeFont(link->Font());
+        o["command"] = Text(link->Command());
+        o["startMode"] = link->StartMode();
+        o["showWindow"] = link->ShowWindow();
+        o["margins"] = QJsonObject{{"left", link->Margins().Left},
+                                   {"top", link->Margins().Top},
+                                   {"right", link->Margins().Right},
+                                   {"bottom", link->Margins().Bottom}};
+        o["imageIndex"] = link->ImageIndex();
+        o["hasImageList"] = link->Images() != nullptr;
     } else if (const auto* button = dynamic_cast<const TPngSpeedButton*>(&control)) {
         o["kind"] = "button";
         o["caption"] = Text(button->Caption());
