@@ -1,0 +1,129 @@
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RenderResult {
+    int ExitCode = -1;
+    QJsonObject Json;
+    QImage Png;
+    QString Errors;
+};
+
+// Runs lurvika-render with `args`, writing into `dir`.
+RenderResult Render(const TempDir& dir, QStringList args,
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    const QString json = QString::fromStdString(dir.File("out.json"));
+    const QString png = QString::fromStdString(dir.File("out.png"));
+    QFile::remove(json);
+    QFile::remove(png);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(LURVIKA_RENDER, args << "--json" << json << "--png" << png);
+    process.waitForFinished(60000);
+    RenderResult result;
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QFile file(json);
+    if (file.open(QIODevice::ReadOnly))
+        result.Json = QJsonDocument::fromJson(file.readAll()).object();
+    result.Png.load(png);
+    return result;
+}
+
+QString DriveForm(QString path) { return "Z:" + path.replace('/', '\\'); }
+
+QProcessEnvironment ExamplesEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LURVIKA_EXAMPLES", DriveForm(LURVIKA_EXAMPLES_DIR));
+    return env;
+}
+
+TEST(Render, EveryExampleSkinBuildsWithoutError) {
+    TempDir dir;
+    const QStringList skins = QDir(LURVIKA_EXAMPLES_DIR).entryList({"*.xml"}, QDir::Files);
+    ASSERT_FALSE(skins.isEmpty());
+    for (const QString& skin : skins) {
+        const QString location = "/CONF:%LURVIKA_EXAMPLES%\\" + skin;
+        const RenderResult r =
+            Render(dir, {location, "/BCONF:" + location.mid(6), "--screen", "1280x1024"},
+                   ExamplesEnvironment());
+        EXPECT_EQ(r.ExitCode, 0) << skin.toStdString() << r.Errors.toStdString();
+        EXPECT_TRUE(r.Json["error"].isNull()) << skin.toStdString() << ": "
+                                              << r.Json["error"].toString().toStdString();
+        const QJsonObject form = r.Json["form"].toObject();
+        EXPECT_EQ(r.Png.size(), QSize(form["width"].toInt(), form["height"].toInt()))
+            << skin.toStdString();
+        // Every example shows items of each kind.
+        QSet<QString> kinds;
+        for (const auto& c : r.Json["controls"].toArray())
+            if (c.toObject()["name"].toString().isEmpty())
+                kinds << c.toObject()["kind"].toString();
+        EXPECT_EQ(kinds, (QSet<QString>{"label", "link", "image"})) << skin.toStdString();
+    }
+}
+
+TEST(Render, BadOptionsExitWithTwo) {
+    TempDir dir;
+    for (const QStringList& args : {QStringList{"--screen", "big"}, QStringList{"--frobnicate", "x"},
+                                    QStringList{"--screen", "0x100"}}) {
+        QProcess process;
+        process.start(LURVIKA_RENDER, args);
+        process.waitForFinished(60000);
+        EXPECT_EQ(process.exitCode(), 2) << args.join(' ').toStdString();
+    }
+    QProcess process;
+    process.start(LURVIKA_RENDER, {"--png"});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 2);
+}
+
+TEST(Render, ErrorIsReportedInTheDescription) {
+    TempDir dir;
+    dir.Write("skin.xml", "<MASTER><LURVIKA><BORDER><COLOR>FF00</COLOR></BORDER></LURVIKA></MASTER>");
+    const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
+    const RenderResult r = Render(dir, {"/CONF:" + location, "/BCONF:" + location});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Json["error"].toString(), "'$' is not a valid integer value");
+}
+
+TEST(Render, ScaleFactorKeepsLogicalSizeAndDrawsTextAtDeviceResolution) {
+    TempDir dir;
+    dir.Write("skin.xml", "<MASTER><LURVIKA><WIDTH>300</WIDTH><HEIGHT>100</HEIGHT>"
+                          "<BACKGROUND><COLOR>000000</COLOR></BACKGROUND>"
+                          "<TJVLABEL><CAPTION>Sharp text</CAPTION><FONT><COLOR>FFFFFF</COLOR>"
+                          "<NAME>DejaVu Sans</NAME><SIZE>16</SIZE></FONT><LEFT>10</LEFT>"
+                          "<TOP>10</TOP></TJVLABEL></LURVIKA></MASTER>");
+    const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
+    const QStringList args{"/CONF:" + location, "/BCONF:" + location};
+    const RenderResult one = Render(dir, args);
+    QProcessEnvironment scaled = QProcessEnvironment::systemEnvironment();
+    scaled.insert("QT_SCALE_FACTOR", "2");
+    const RenderResult two = Render(dir, args, scaled);
+    ASSERT_EQ(one.ExitCode, 0);
+    ASSERT_EQ(two.ExitCode, 0);
+    EXPECT_EQ(one.Json["form"], two.Json["form"]);
+    EXPECT_EQ(one.Json["controls"], two.Json["controls"]);
+    EXPECT_EQ(two.Png.size(), one.Png.size() * 2);
+    // Not a blown-up picture: on a plain background, pixel doubling would
+    // give 2 x 2 blocks of one colour everywhere; text drawn at device
+    // resolution has glyph edges inside the blocks.
+    int finer = 0;
+    for (int y = 0; y + 1 < two.Png.height(); y += 2)
+        for (int x = 0; x + 1 < two.Png.width(); x += 2)
+            finer += two.Png.pixel(x, y) != two.Png.pixel(x + 1, y) ||
+                     two.Png.pixel(x, y) != two.Png.pixel(x, y + 1) ||
+                     two.Png.pixel(x, y) != two.Png.pixel(x + 1, y + 1);
+    EXPECT_GT(finer, 50);
+}
+
+} // namespace
