@@ -104,7 +104,7 @@ TEST(Render, ScaleFactorKeepsLogicalSizeAndDrawsTextAtDeviceResolution) {
                           "<NAME>DejaVu Sans</NAME><SIZE>16</SIZE></FONT><LEFT>10</LEFT>"
                           "<TOP>10</TOP></TJVLABEL></LURVIKA></MASTER>");
     const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
-    const QStringList args{"/CONF:" + location, "/BCONF:" + location};
+    const QStringList args{"/CONF:" + location, "/BCONF:" + location, "--screen", "1280x1024"};
     const RenderResult one = Render(dir, args);
     QProcessEnvironment scaled = QProcessEnvironment::systemEnvironment();
     scaled.insert("QT_SCALE_FACTOR", "2");
