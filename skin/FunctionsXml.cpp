@@ -29,10 +29,15 @@ struct TXmlDocDeleter {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+struct TXPathContextDeleter {
+    void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
+};
+
+// A parsed skin document with its one XPath context.
 class TParsedDocument {
 public:
     // Null when there is no document with a root element to query.
-    static std::shared_ptr<const TParsedDocument> Parse(std::string_view text) {
+    static std::shared_ptr<TParsedDocument> Parse(std::string_view text) {
         text = text.substr(0, text.find('\0'));
         if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX))
             return nullptr;
@@ -47,38 +52,56 @@ public:
         xmlNode* root = xmlDocGetRootElement(doc.get());
         if (root == nullptr)
             return nullptr;
-        return std::make_shared<const TParsedDocument>(std::move(doc), root);
+        std::unique_ptr<xmlXPathContext, TXPathContextDeleter> context(
+            xmlXPathNewContext(doc.get()));
+        if (!context)
+            return nullptr;
+        return std::make_shared<TParsedDocument>(std::move(doc), root, std::move(context));
     }
 
-    TParsedDocument(std::unique_ptr<xmlDoc, TXmlDocDeleter> doc, xmlNode* root)
-        : FDoc(std::move(doc)), FRoot(root) {
-        FSkinRoots = EvaluateSkinRoots();
+    TParsedDocument(std::unique_ptr<xmlDoc, TXmlDocDeleter> doc, xmlNode* root,
+                    std::unique_ptr<xmlXPathContext, TXPathContextDeleter> context)
+        : FDoc(std::move(doc)), FRoot(root), FContext(std::move(context)) {
+        BindSkinRoots();
     }
 
-    xmlDoc* Doc() const { return FDoc.get(); }
-    xmlNode* Root() const { return FRoot; }
-
-    // The nodes that the skin's root path selects, found once per document.
-    // Null when they could not be worked out.
-    const xmlXPathObject* SkinRoots() const { return FSkinRoots.get(); }
+    TXPathObjectPtr Evaluate(std::string_view expression) {
+        // As fresh for every question: from the root, outside any predicate.
+        FContext->node = FRoot;
+        FContext->contextSize = -1;
+        FContext->proximityPosition = -1;
+        std::string expr;
+        const std::string_view rest =
+            expression.substr(std::min(expression.size(), kSkinRootPath.size()));
+        if (FSkinRootsBound && expression.starts_with(kSkinRootPath) &&
+            (rest.empty() || rest.front() == '/')) {
+            expr.append("$").append(kSkinRootVariable).append(rest);
+        } else {
+            expr.assign(expression);
+        }
+        return TXPathObjectPtr(
+            xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expr.c_str()), FContext.get()));
+    }
 
 private:
-    TXPathObjectPtr EvaluateSkinRoots() const {
-        xmlXPathContext* context = xmlXPathNewContext(FDoc.get());
-        if (context == nullptr)
-            return nullptr;
-        context->node = FRoot;
+    // Finds the nodes of the skin's root path once and binds them to the
+    // variable; the context owns the bound value.
+    void BindSkinRoots() {
+        FContext->node = FRoot;
         TXPathObjectPtr roots(xmlXPathEvalExpression(
-            reinterpret_cast<const xmlChar*>(std::string(kSkinRootPath).c_str()), context));
-        xmlXPathFreeContext(context);
-        if (roots && roots->type != XPATH_NODESET)
-            roots.reset();
-        return roots;
+            reinterpret_cast<const xmlChar*>(std::string(kSkinRootPath).c_str()), FContext.get()));
+        if (!roots || roots->type != XPATH_NODESET)
+            return;
+        const std::string name(kSkinRootVariable);
+        FSkinRootsBound = xmlXPathRegisterVariable(FContext.get(),
+                                                   reinterpret_cast<const xmlChar*>(name.c_str()),
+                                                   roots.release()) == 0;
     }
 
     std::unique_ptr<xmlDoc, TXmlDocDeleter> FDoc;
     xmlNode* FRoot;
-    TXPathObjectPtr FSkinRoots;
+    std::unique_ptr<xmlXPathContext, TXPathContextDeleter> FContext;
+    bool FSkinRootsBound = false;
 };
 
 namespace {
@@ -89,7 +112,7 @@ namespace {
 struct TDocumentCache {
     bool Valid = false;
     std::string Text;
-    std::shared_ptr<const TParsedDocument> Document;
+    std::shared_ptr<TParsedDocument> Document;
 };
 
 TDocumentCache& DocumentCache() {
@@ -97,7 +120,7 @@ TDocumentCache& DocumentCache() {
     return cache;
 }
 
-std::shared_ptr<const TParsedDocument> ParsedDocumentOf(std::string_view text) {
+std::shared_ptr<TParsedDocument> ParsedDocumentOf(std::string_view text) {
     TDocumentCache& cache = DocumentCache();
     if (!cache.Valid || cache.Text != text) {
         cache.Document = TParsedDocument::Parse(text);
@@ -137,42 +160,20 @@ std::int32_t ColorComponent(std::string_view pair) {
 
 } // namespace
 
-TXPathContext::TXPathContext(std::shared_ptr<const TParsedDocument> document,
-                             xmlXPathContext* context)
-    : FDocument(std::move(document)), FContext(context) {}
+TXPathContext::TXPathContext(std::shared_ptr<TParsedDocument> document)
+    : FDocument(std::move(document)) {}
 
-TXPathContext::~TXPathContext() { xmlXPathFreeContext(FContext); }
+TXPathContext::~TXPathContext() = default;
 
 TXPathObjectPtr TXPathContext::Evaluate(std::string_view expression) {
-    FContext->node = FDocument->Root();
-    std::string expr;
-    const std::string_view rest = expression.substr(std::min(expression.size(), kSkinRootPath.size()));
-    if (FSkinRootsBound && expression.starts_with(kSkinRootPath) &&
-        (rest.empty() || rest.front() == '/')) {
-        expr.append("$").append(kSkinRootVariable).append(rest);
-    } else {
-        expr.assign(expression);
-    }
-    return TXPathObjectPtr(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expr.c_str()), FContext));
+    return FDocument->Evaluate(expression);
 }
 
 std::unique_ptr<TXPathContext> CreateXPathContext(std::string_view text) {
-    std::shared_ptr<const TParsedDocument> document = ParsedDocumentOf(text);
+    std::shared_ptr<TParsedDocument> document = ParsedDocumentOf(text);
     if (!document)
         return nullptr;
-    xmlXPathContext* context = xmlXPathNewContext(document->Doc());
-    if (context == nullptr)
-        return nullptr;
-    auto result = std::make_unique<TXPathContext>(document, context);
-    if (const xmlXPathObject* roots = document->SkinRoots()) {
-        const std::string name(kSkinRootVariable);
-        // The context owns the copy and frees it with itself.
-        result->BindSkinRoots(
-            xmlXPathRegisterVariable(context, reinterpret_cast<const xmlChar*>(name.c_str()),
-                                     xmlXPathObjectCopy(const_cast<xmlXPathObject*>(roots))) == 0);
-    }
-    return result;
+    return std::make_unique<TXPathContext>(std::move(document));
 }
 
 void ClearXmlDocumentCache() { DocumentCache() = TDocumentCache{}; }

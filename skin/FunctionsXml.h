@@ -19,10 +19,11 @@ struct TXPathObjectDeleter {
 using TXPathObjectPtr = std::unique_ptr<xmlXPathObject, TXPathObjectDeleter>;
 
 // An XPath context over a parsed skin document, its current node the root
-// element. It keeps the document alive for as long as it lives.
+// element. It keeps the document alive for as long as it lives; contexts of
+// one document share libxml2's context, which each evaluation resets.
 class TXPathContext {
 public:
-    TXPathContext(std::shared_ptr<const TParsedDocument> document, xmlXPathContext* context);
+    explicit TXPathContext(std::shared_ptr<TParsedDocument> document);
     ~TXPathContext();
     TXPathContext(const TXPathContext&) = delete;
     TXPathContext& operator=(const TXPathContext&) = delete;
@@ -31,14 +32,8 @@ public:
     // compile or evaluate it.
     TXPathObjectPtr Evaluate(std::string_view expression);
 
-    // Whether the nodes of the skin's root path are bound as a variable, so
-    // that expressions starting with that path can skip walking the document.
-    void BindSkinRoots(bool bound) { FSkinRootsBound = bound; }
-
 private:
-    std::shared_ptr<const TParsedDocument> FDocument;
-    xmlXPathContext* FContext;
-    bool FSkinRootsBound = false;
+    std::shared_ptr<TParsedDocument> FDocument;
 };
 
 // Parses a skin document text (up to its first zero byte) and gives a context

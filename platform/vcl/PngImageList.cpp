@@ -5,9 +5,17 @@
 namespace lurvika {
 
 void TPngImageList::AssignFrom(const TPngImageCollection& collection) {
-    FImages.clear();
-    for (const QImage& image : collection.Images())
-        FImages.push_back(Fit(image));
+    const std::vector<QImage>& images = collection.Images();
+    std::size_t same = 0;
+    while (same < images.size() && same < FSources.size() &&
+           FSources[same] == images[same].cacheKey())
+        ++same;
+    FImages.resize(same);
+    FSources.resize(same);
+    for (std::size_t i = same; i < images.size(); ++i) {
+        FImages.push_back(Fit(images[i]));
+        FSources.push_back(images[i].cacheKey());
+    }
 }
 
 QImage TPngImageList::Fit(const QImage& image) const {

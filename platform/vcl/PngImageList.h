@@ -41,6 +41,9 @@ private:
     int FWidth;
     int FHeight;
     std::vector<QImage> FImages;
+    // The collection image that each list image was made from, so that
+    // copying a collection that only grew fits only its new images.
+    std::vector<qint64> FSources;
 };
 
 } // namespace lurvika
