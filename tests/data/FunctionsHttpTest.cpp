@@ -17,13 +17,6 @@ using namespace lurvika;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Three blocks: a whole one, one with a zero byte as its tenth byte, a whole one.
 std::string ZeroInSecondBlock() {
     return std::string(1024, 'a') + "123456789" + '\0' + std::string(1014, 'x') +

@@ -22,13 +22,6 @@ using namespace lurvika;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 bool WaitForFile(const std::string& path, int lines = 1) {
     for (int i = 0; i < 500; ++i) {
         const std::string text = ReadFile(path);

@@ -12,13 +12,6 @@ using namespace lurvika;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(Files, HostPathMapsWindowsForms) {
     struct {
         const char* path;
