@@ -3,6 +3,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
+#include "platform/vcl/AniReader.h"
+#include "platform/vcl/Metafile.h"
+
+#include <QFile>
 #include <QImageReader>
 
 #include <cmath>
@@ -31,11 +35,45 @@ std::string ExtensionOf(std::string_view fileName) {
 QImage ReadImage(std::string_view fileName, const char* format, const char* formatName) {
     QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), format);
     reader.setAutoTransform(false);
+    reader.setAutoDetectImageFormat(false); // the extension's reader, or none
     QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" is not a valid " +
                               formatName + " image: " + reader.errorString().toStdString());
     return image;
+}
+
+QByteArray ReadBytes(std::string_view fileName) {
+    QFile file(QString::fromLocal8Bit(HostPathOf(fileName).c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic("The picture \"" + std::string(fileName) +
+                              "\" cannot be read: " + file.errorString().toStdString());
+    return file.readAll();
+}
+
+// A GIF with every frame, each as a whole picture, and the frames' delays.
+TPicture ReadGif(std::string_view fileName) {
+    QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), "gif");
+    reader.setAutoDetectImageFormat(false);
+    TPicture picture;
+    picture.Kind = TGraphicKind::Gif;
+    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        picture.Frames.push_back(frame);
+        // Like browsers: no delay, or one of 10 ms or less, counts as 100 ms.
+        const int delay = reader.nextImageDelay();
+        picture.DelaysMs.push_back(delay > 10 ? delay : 100);
+        if (!reader.supportsAnimation() || picture.Frames.size() >= 4096)
+            break;
+    }
+    if (picture.Frames.empty())
+        throw EInvalidGraphic("The picture \"" + std::string(fileName) +
+                              "\" is not a valid GIF image: " + reader.errorString().toStdString());
+    picture.Image = picture.Frames.front();
+    if (!picture.Animated()) {
+        picture.Frames.clear();
+        picture.DelaysMs.clear();
+    }
+    return picture;
 }
 
 } // namespace
@@ -89,11 +127,21 @@ TPicture LoadPictureFromFile(std::string_view fileName) {
         picture.Kind = TGraphicKind::Png;
         picture.Image = ReadImage(fileName, "png", "PNG");
     } else if (ext == "gif") {
-        picture.Kind = TGraphicKind::Gif;
-        picture.Image = ReadImage(fileName, "gif", "GIF");
-    } else if (ext == "wmf" || ext == "emf" || ext == "ani") {
-        throw EInvalidGraphic("Pictures of the kind ." + ext + " cannot be shown yet: \"" +
-                              std::string(fileName) + "\"");
+        picture = ReadGif(fileName);
+    } else if (ext == "wmf") {
+        picture.Kind = TGraphicKind::Metafile;
+        picture.Image = RenderWmf(fileName, ReadBytes(fileName));
+    } else if (ext == "emf") {
+        picture.Kind = TGraphicKind::Metafile;
+        picture.Image = RenderEmf(fileName, ReadBytes(fileName));
+    } else if (ext == "ani") {
+        TAniAnimation animation = ReadAni(fileName, ReadBytes(fileName));
+        picture.Kind = TGraphicKind::Ani;
+        picture.Image = animation.Frames.front();
+        if (animation.Frames.size() > 1) {
+            picture.Frames = std::move(animation.Frames);
+            picture.DelaysMs = std::move(animation.DelaysMs);
+        }
     } else {
         throw EInvalidGraphic("Unknown picture file extension (." + ext + "): \"" +
                               std::string(fileName) + "\"");

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace lurvika {
 
@@ -45,12 +46,17 @@ struct TFont {
 };
 
 // What a picture file holds; it decides how transparency applies.
-enum class TGraphicKind { Bitmap, Icon, Jpeg, Png, Gif };
+enum class TGraphicKind { Bitmap, Icon, Metafile, Jpeg, Png, Gif, Ani };
 
 struct TPicture {
     TGraphicKind Kind = TGraphicKind::Bitmap;
-    QImage Image; // null when there is no picture
+    QImage Image; // the first frame; null when there is no picture
+    // Moving pictures only: every frame, the first included, and how long
+    // each stays, in milliseconds.
+    std::vector<QImage> Frames;
+    std::vector<int> DelaysMs;
 
+    bool Animated() const { return Frames.size() > 1; }
     bool Empty() const { return Image.isNull(); }
     int Width() const { return Image.width(); }
     int Height() const { return Image.height(); }

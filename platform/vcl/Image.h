@@ -1,7 +1,13 @@
 #pragma once
 
+#include "platform/vcl/Animation.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+
+#include <memory>
+#include <vector>
+
+class QTimer;
 
 namespace lurvika {
 
@@ -9,7 +15,8 @@ namespace lurvika {
 // Stretch the picture fills the control; with Center it is centred in it,
 // otherwise it stands at the top-left corner; what falls outside is cut off.
 // Transparent leaves out a bitmap's pixels of its bottom-left pixel's colour;
-// other kinds carry their own transparency.
+// other kinds carry their own transparency. A moving picture plays its frames
+// with their own timing; a still one runs no timer.
 class TImage : public TControl {
 public:
     TImage() : TControl(true) {}
@@ -27,15 +34,27 @@ public:
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool value);
 
+    // The clock that moving pictures follow; null for the steady clock.
+    void SetAnimationClock(const TAnimationClock* clock);
+    bool Animating() const;
+    int CurrentFrame() const;
+
 protected:
     QSize AutoSizeExtent() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void UpdateDrawn();
+    void StartAnimation();
+    void ScheduleNextFrame();
+    const TAnimationClock& Clock() const;
 
     TPicture FPicture;
-    QImage FDrawn; // the picture as painted, transparency applied
+    std::vector<QImage> FDrawn; // each frame as painted, transparency applied
+    const TAnimationClock* FClock = nullptr;
+    std::unique_ptr<TSteadyAnimationClock> FSteadyClock;
+    QTimer* FTimer = nullptr; // made for moving pictures only
+    std::int64_t FStartMs = 0;
     bool FAutoSize = false;
     bool FCenter = false;
     bool FStretch = false;

@@ -47,9 +47,7 @@ TEST(PictureLoader, WrongContentOrExtensionIsThePictureError) {
         {"text.bmp", "is not a valid bitmap image"},
         {"real.txt", "Unknown picture file extension (.txt)"},
         {"noextension", "Unknown picture file extension (.)"},
-        {"drawing.WMF", "Pictures of the kind .wmf cannot be shown yet"},
-        {"vector.emf", "Pictures of the kind .emf cannot be shown yet"},
-        {"cursor.ani", "Pictures of the kind .ani cannot be shown yet"},
+        {"missing.WMF", "cannot be read: No such file or directory"},
     };
     for (const auto& c : cases) {
         try {
