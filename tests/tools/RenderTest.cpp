@@ -1,3 +1,4 @@
+#include "support/PictureFixtures.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -70,6 +71,41 @@ TEST(Render, EveryExampleSkinBuildsWithoutError) {
                 kinds << c.toObject()["kind"].toString();
         EXPECT_EQ(kinds, (QSet<QString>{"label", "link", "image"})) << skin.toStdString();
     }
+}
+
+TEST(Render, EveryPictureFormatLoads) {
+    TempDir dir;
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    std::string items;
+    const auto add = [&](const std::string& name) {
+        items += "<TIMAGE><FILENAME>" + DriveForm(QString::fromStdString(dir.File(name))).toStdString() +
+                 "</FILENAME></TIMAGE>";
+    };
+    for (const char* format : {"bmp", "ico", "jpg", "jpeg", "png"}) {
+        const std::string name = std::string("p.") + format;
+        image.save(QString::fromStdString(dir.File(name)), format == std::string("jpg") ? "JPEG" : nullptr);
+        add(name);
+    }
+    const auto write = [&](const std::string& name, const QByteArray& bytes) {
+        QFile file(QString::fromStdString(dir.File(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        add(name);
+    };
+    write("p.wmf", fixtures::MakeWmf(96, 48, 96, QRect(1, 1, 9, 9), Qt::blue));
+    write("p.EMF", fixtures::MakeEmf(96, 48, QRect(1, 1, 9, 9), Qt::blue));
+    write("p.gif", fixtures::MakeGif(4, 4, {Qt::red, Qt::blue}, {10, 10}));
+    write("p.ani", fixtures::MakeAni(16, {Qt::red, Qt::blue}, 6));
+    dir.Write("skin.xml", "<MASTER><LURVIKA>" + items + "</LURVIKA></MASTER>");
+    const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
+    const RenderResult r = Render(dir, {"/CONF:" + location, "/BCONF:" + location});
+    ASSERT_EQ(r.ExitCode, 0);
+    EXPECT_TRUE(r.Json["error"].isNull()) << r.Json["error"].toString().toStdString();
+    int pictures = 0;
+    for (const auto& c : r.Json["controls"].toArray())
+        pictures += c.toObject()["kind"] == "image" && c.toObject()["name"].toString().isEmpty();
+    EXPECT_EQ(pictures, 9);
 }
 
 TEST(Render, BadOptionsExitWithTwo) {
