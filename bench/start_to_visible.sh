@@ -16,9 +16,15 @@ time_to_visible() {
   local class=$1; shift
   local start end pid
   start=$(date +%s%N)
-  "$@" 2>/dev/null &
+  "$@" 2>"$WORK/stderr.log" &
   pid=$!
-  until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --class "$class" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ $(( $(date +%s%N) - start )) -gt 20000000000 ]; then
+      echo "$* did not show a window:" >&2; cat "$WORK/stderr.log" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
   end=$(date +%s%N)
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo $(((end - start) / 1000000))
