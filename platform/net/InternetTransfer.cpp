@@ -45,6 +45,26 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
+// Blanks, control characters and bytes above ASCII are escaped, so that a
+// location written with them ("my pics/logo.png") is fetched as written;
+// everything else, "%" included, goes out unchanged.
+std::string EscapeUrl(std::string_view url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void InitialiseCurlOnce() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
@@ -58,7 +78,7 @@ TTransferResult InternetGet(std::string_view url, const TBodySink& sink) {
     const std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl)
         return result;
-    const std::string urlText(url);
+    const std::string urlText = EscapeUrl(url);
     TTransferState state;
     state.Curl = curl.get();
     state.Sink = &sink;

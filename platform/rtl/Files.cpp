@@ -97,12 +97,19 @@ void TFileReader::Close() {
 
 TAtomicFileWriter::TAtomicFileWriter(std::string_view path) : FPath(path) {
     const std::string host = HostPathOrRaise(path, "Cannot create file");
-    std::string pattern = host + ".part-XXXXXX";
-    FFd = ::mkstemp(pattern.data());
+    // A short hidden name in the same folder: the rename stays on one file
+    // system, and a name that is already long does not become too long.
+    const std::size_t slash = host.rfind('/');
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + ".lurvika-XXXXXX";
+    FFd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (FFd < 0)
         RaiseInOutError("Cannot create file", FPath, errno);
     FTempPath = std::move(pattern);
-    ::fchmod(FFd, 0644);
+    // mkostemp makes the file private; give it the rights any new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(FFd, 0666 & ~mask);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -127,6 +134,13 @@ void TAtomicFileWriter::Write(std::string_view data) {
 void TAtomicFileWriter::Commit() {
     const int fd = FFd;
     FFd = -1;
+    // On the disk before it takes the name, so that a crash or a power cut
+    // cannot leave an empty or partial file under it.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        RaiseInOutError("Cannot write file", FPath, error);
+    }
     if (::close(fd) != 0)
         RaiseInOutError("Cannot close file", FPath, errno);
     const std::string host = HostPathOrRaise(FPath, "Cannot create file");

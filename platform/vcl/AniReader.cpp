@@ -1,6 +1,7 @@
 #include "platform/vcl/AniReader.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -141,8 +142,13 @@ TAniAnimation ReadAni(std::string_view fileName, const QByteArray& bytes) {
 
     std::vector<QImage> decoded;
     decoded.reserve(frames);
-    for (std::uint32_t i = 0; i < frames; ++i)
+    std::int64_t decodedBytes = 0;
+    for (std::uint32_t i = 0; i < frames; ++i) {
         decoded.push_back(DecodeIcon(fileName, icons[i], i));
+        decodedBytes += decoded.back().sizeInBytes();
+        if (decodedBytes > kMaxDecodedPictureBytes)
+            Raise(fileName, "its frames take more than 256 MiB");
+    }
 
     TAniAnimation animation;
     for (std::uint32_t step = 0; step < steps; ++step) {

@@ -57,7 +57,12 @@ TPicture ReadGif(std::string_view fileName) {
     reader.setAutoDetectImageFormat(false);
     TPicture picture;
     picture.Kind = TGraphicKind::Gif;
+    std::int64_t decoded = 0;
     for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        decoded += frame.sizeInBytes();
+        if (decoded > kMaxDecodedPictureBytes)
+            throw EInvalidGraphic("The picture \"" + std::string(fileName) +
+                                  "\" is too large: its frames take more than 256 MiB");
         picture.Frames.push_back(frame);
         // Like browsers: no delay, or one of 10 ms or less, counts as 100 ms.
         const int delay = reader.nextImageDelay();

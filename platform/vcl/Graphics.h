@@ -45,6 +45,10 @@ struct TFont {
     QFont ToQFont() const;
 };
 
+// The most memory one picture may take once decoded, all its frames
+// together: a small file must not be able to claim gigabytes.
+inline constexpr std::int64_t kMaxDecodedPictureBytes = std::int64_t{256} << 20;
+
 // What a picture file holds; it decides how transparency applies.
 enum class TGraphicKind { Bitmap, Icon, Metafile, Jpeg, Png, Gif, Ani };
 

@@ -1,6 +1,7 @@
 #include "platform/vcl/Metafile.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -33,10 +34,12 @@ std::int32_t ReadI32(const QByteArray& bytes, qsizetype at) {
 }
 
 // An SVG document drawn into a transparent picture of `size`.
-QImage RenderSvg(std::string_view fileName, const char* kind, const QByteArray& svg, QSize size) {
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > 16384 ||
-        size.height() > 16384)
+QImage RenderSvg(std::string_view fileName, const char* kind, const QByteArray& svg,
+                 std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+        width * height * 4 > kMaxDecodedPictureBytes)
         RaiseInvalid(fileName, kind, "its size is empty or too large");
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         RaiseInvalid(fileName, kind, "its drawing could not be read");
@@ -104,8 +107,7 @@ public:
         FOut = nullptr;
         // The memory belongs to the API, which frees it with itself.
         return RenderSvg(FFileName, "Windows metafile",
-                         QByteArray(memory, static_cast<qsizetype>(length)),
-                         QSize(int(width), int(height)));
+                         QByteArray(memory, static_cast<qsizetype>(length)), width, height);
     }
 
 private:
@@ -126,11 +128,15 @@ QImage RenderEmf(std::string_view fileName, const QByteArray& bytes) {
     if (ReadU32(bytes, 4) < 88 || ReadU32(bytes, 4) > std::uint32_t(bytes.size()) ||
         ReadU32(bytes, 48) > std::uint32_t(bytes.size()))
         RaiseInvalid(fileName, kKind, "it is shorter than its header says");
-    const double frameWidth = double(ReadI32(bytes, 32)) - ReadI32(bytes, 24);
-    const double frameHeight = double(ReadI32(bytes, 36)) - ReadI32(bytes, 28);
-    QSize size(int(std::lround(frameWidth * 96 / 2540)), int(std::lround(frameHeight * 96 / 2540)));
-    if (size.width() <= 0 || size.height() <= 0) // no frame: the bounds, in pixels
-        size = QSize(ReadI32(bytes, 16) - ReadI32(bytes, 8) + 1, ReadI32(bytes, 20) - ReadI32(bytes, 12) + 1);
+    const auto span = [&bytes](qsizetype from, qsizetype to) {
+        return std::int64_t{ReadI32(bytes, to)} - ReadI32(bytes, from);
+    };
+    std::int64_t width = std::llround(double(span(24, 32)) * 96 / 2540);
+    std::int64_t height = std::llround(double(span(28, 36)) * 96 / 2540);
+    if (width <= 0 || height <= 0) { // no frame: the bounds, in pixels
+        width = span(8, 16) + 1;
+        height = span(12, 20) + 1;
+    }
 
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("");
@@ -144,7 +150,8 @@ QImage RenderEmf(std::string_view fileName, const QByteArray& bytes) {
     const std::unique_ptr<char, TFreeDeleter> owned(out);
     if (!ok || out == nullptr || length == 0)
         RaiseInvalid(fileName, kKind, "its records cannot be read");
-    return RenderSvg(fileName, kKind, QByteArray(out, static_cast<qsizetype>(length)), size);
+    return RenderSvg(fileName, kKind, QByteArray(out, static_cast<qsizetype>(length)), width,
+                     height);
 }
 
 QImage RenderWmf(std::string_view fileName, const QByteArray& bytes) {

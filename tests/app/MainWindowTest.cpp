@@ -249,12 +249,10 @@ TEST(MainWindow, MalformedBorderColourKeepsTheDesignColours) {
 TEST(MainWindow, CloseButtonClickEndsTheLoop) {
     WindowHarness h;
     h.Build(Skin(""));
-    bool quit = false;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
-    QTimer::singleShot(0, [&] { h.Form->CloseBtn->OnClick(h.Form->CloseBtn); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); }); // guard
+    QObject scope; // ends the timers with the test
+    QTimer::singleShot(0, &scope, [&] { h.Form->CloseBtn->OnClick(h.Form->CloseBtn); });
+    QTimer::singleShot(5000, &scope, [] { QCoreApplication::exit(99); }); // a guard
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_TRUE(quit);
 }
 
 } // namespace

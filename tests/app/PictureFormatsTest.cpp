@@ -126,6 +126,24 @@ TEST(PictureFormats, BrokenFilesRaiseThePictureErrorAfterWhatWasBuilt) {
     }
 }
 
+TEST(PictureFormats, SmallFilesCannotClaimHugeMemory) {
+    TempDir dir;
+    // Tiny frames on a 4000 x 4000 canvas: 64 MiB each once decoded.
+    WriteBytes(dir, "canvas.gif",
+               fixtures::MakeGif(4000, 4000, {Qt::red, Qt::green, Qt::blue, Qt::red, Qt::green},
+                                 {10, 10, 10, 10, 10}, QSize(1, 1)));
+    // A metafile whose frame claims 10,000 x 10,000 pixels.
+    WriteBytes(dir, "huge.emf", fixtures::MakeEmf(10000, 10000, QRect(0, 0, 5, 5), Qt::red));
+    for (const char* name : {"canvas.gif", "huge.emf"}) {
+        try {
+            LoadPictureFromFile(dir.File(name));
+            ADD_FAILURE() << "no picture error for " << name;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find("too large"), std::string::npos) << e.Message();
+        }
+    }
+}
+
 TEST(PictureFormats, GifNamedPngFailsAsThePngReaderFails) {
     TempDir dir;
     WriteBytes(dir, "moving.png", fixtures::MakeGif(4, 4, {Qt::red}, {10}));

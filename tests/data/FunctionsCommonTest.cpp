@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 using namespace lurvika;
 
 namespace {
@@ -43,14 +47,20 @@ TEST_F(ReadCommandLineTest, Cases) {
     }
 }
 
+// Runs in a copy of this test program started with /CONF: and /bconf:
+// parameters of its own; the parent checks that the copy passed.
 TEST_F(ReadCommandLineTest, ReadsTheProgramsOwnParameters) {
-    // The test runner's own parameters hold no option: both stay empty, and
-    // ConfigText is not touched.
-    EnvApplication.ConfigText = "kept";
-    ReadCommandLine();
-    EXPECT_EQ(EnvApplication.ConfigLocation, "");
-    EXPECT_EQ(EnvApplication.BackupConfigLocation, "");
-    EXPECT_EQ(EnvApplication.ConfigText, "kept");
+    if (std::getenv("LURVIKA_READ_OWN_PARAMETERS") != nullptr) {
+        ReadCommandLine();
+        EXPECT_EQ(EnvApplication.ConfigLocation, "own skin.xml");
+        EXPECT_EQ(EnvApplication.BackupConfigLocation, "B.xml");
+        return;
+    }
+    const std::string command =
+        "LURVIKA_READ_OWN_PARAMETERS=1 /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_filter=ReadCommandLineTest.ReadsTheProgramsOwnParameters "
+        "'/CONF:own skin.xml' /bconf:B.xml > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 } // namespace

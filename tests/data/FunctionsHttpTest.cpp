@@ -56,6 +56,9 @@ protected:
                                          return true;
                                      });
         });
+        s.Get("/my pics/logo.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("with a blank", "image/png");
+        });
         s.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(200'000, 'b'), "image/png");
         });
@@ -88,6 +91,13 @@ TEST_F(FunctionsHttpTest, RedirectsAreFollowedAndTheFinalAnswerCounts) {
     EXPECT_FALSE(HttpDownloadFile(FServer.Url("/moved-to-missing.png"), FDir.File("m.png")));
     EXPECT_TRUE(HttpDownloadFile(FServer.Url("/moved.png"), FDir.File("moved.png")));
     EXPECT_EQ(FDir.Listing(), "moved.png");
+}
+
+TEST_F(FunctionsHttpTest, UrlWithABlankIsFetchedAsWritten) {
+    AnsiString text;
+    EXPECT_TRUE(HttpGetText(FServer.Url("/my pics/logo.png"), text));
+    EXPECT_EQ(text, "with a blank");
+    EXPECT_TRUE(HttpGetText(FServer.Url("/my%20pics/logo.png"), text));
 }
 
 TEST_F(FunctionsHttpTest, EmptyBodyIsAnEmptyTextAndAnEmptyFile) {

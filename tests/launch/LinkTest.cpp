@@ -190,8 +190,10 @@ TEST_F(LinkTest, TabMovesFromLinkToLinkInCreationOrder) {
     TTBXLink2& third = AddLink("Three", 300, 110);
     QApplication::setActiveWindow(Form);
     first.setFocus();
-    EXPECT_EQ(first.nextInFocusChain(), &second);
-    EXPECT_EQ(second.nextInFocusChain(), &third);
+    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &second);
+    QTest::keyClick(&second, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &third);
 }
 
 TEST_F(LinkTest, WaitingStartFailureGoesToTheErrorBoxAndTheLinkStaysUsable) {

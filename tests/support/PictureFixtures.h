@@ -121,10 +121,13 @@ inline QByteArray MakeEmf(int width, int height, QRect box, QColor color) {
 }
 
 // A GIF89a of frames of one colour each, with their delays in hundredths of
-// a second, looping for ever. The picture data is written without
-// compression: a clear code before every two pixels keeps codes 3 bits wide.
+// a second, looping for ever; each frame covers `frame` (default: the whole
+// canvas). The picture data is written without compression: a clear code
+// before every two pixels keeps codes 3 bits wide.
 inline QByteArray MakeGif(int width, int height, const std::vector<QColor>& frames,
-                          const std::vector<int>& delays) {
+                          const std::vector<int>& delays, QSize frame = QSize()) {
+    if (!frame.isValid())
+        frame = QSize(width, height);
     QByteArray out("GIF89a");
     Put16(out, std::uint16_t(width));
     Put16(out, std::uint16_t(height));
@@ -141,12 +144,12 @@ inline QByteArray MakeGif(int width, int height, const std::vector<QColor>& fram
         out.append(char(0x2C));
         Put16(out, 0);
         Put16(out, 0);
-        Put16(out, std::uint16_t(width));
-        Put16(out, std::uint16_t(height));
+        Put16(out, std::uint16_t(frame.width()));
+        Put16(out, std::uint16_t(frame.height()));
         out.append(char(0));
         out.append(char(2)); // minimum code size
         std::vector<int> codes;
-        for (int p = 0; p < width * height; ++p) {
+        for (int p = 0; p < frame.width() * frame.height(); ++p) {
             if (p % 2 == 0)
                 codes.push_back(4); // clear
             codes.push_back(int(f));
