@@ -3,8 +3,8 @@
 #include "data/FunctionsCommon.h"
 #include "data/FunctionsGetData.h"
 #include "launch/TBXLink2.h"
-#include "platform/vcl/Label.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Label.h"
 #include "skin/FunctionsSkins.h"
 #include "skin/FunctionsXml.h"
 #include "skin/SkinSchema.h"
@@ -60,7 +60,9 @@ TFrmMain::TFrmMain(TApplication& application, std::vector<std::string> parameter
     Image1->SetParentControl(BackGroundPnl);
 }
 
-void TFrmMain::CloseBtnClick(QObject*) { Application().Terminate(); }
+void TFrmMain::CloseBtnClick(QObject*) {
+    Application().Terminate();
+}
 
 void TFrmMain::LinkClick(QObject* Sender) {
     if (auto* link = dynamic_cast<TTBXLink2*>(Sender))
@@ -124,7 +126,8 @@ void TFrmMain::ReadBackgroundPicture(const AnsiString& text) {
 
 void TFrmMain::ReadCloseButton(const AnsiString& text) {
     CloseBtn->BringToFront();
-    CloseBtn->SetCaption(XmlGetString(text, s::kButtonCloseLabel.Path, s::kButtonCloseLabel.Default));
+    CloseBtn->SetCaption(
+        XmlGetString(text, s::kButtonCloseLabel.Path, s::kButtonCloseLabel.Default));
     CloseBtn->SetHint(XmlGetString(text, s::kButtonCloseHint.Path, s::kButtonCloseHint.Default));
     AnsiString location =
         XmlGetString(text, s::kButtonCloseImage.Path, s::kButtonCloseImage.Default);
@@ -149,7 +152,9 @@ int TFrmMain::ReadItemImage(const AnsiString& text, std::string_view list, int n
 void TFrmMain::ReadLabels(const AnsiString& text, TPngImageCollection& images) {
     const std::int32_t count = XmlGetCount(text, s::kLabels);
     for (std::int32_t n = 1; n <= count; ++n) {
-        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kLabels, n, suffix); };
+        const auto path = [n](std::string_view suffix) {
+            return s::ItemPath(s::kLabels, n, suffix);
+        };
         const int imageIndex = ReadItemImage(text, s::kLabels, n, images);
         // Held here until it is on the panel, so that an error on the way frees it.
         auto label = std::make_unique<TJvLabel>();
@@ -157,12 +162,12 @@ void TFrmMain::ReadLabels(const AnsiString& text, TPngImageCollection& images) {
         TFont font = label->Font();
         ApplyFont(text, font, path(s::kItemFont));
         label->SetFont(font);
-        label->SetShadowColor(XmlGetColor(text, path(s::kLabelShadowColor.Path),
-                                          s::kLabelShadowColor.Default));
+        label->SetShadowColor(
+            XmlGetColor(text, path(s::kLabelShadowColor.Path), s::kLabelShadowColor.Default));
         label->SetShadowSize(static_cast<std::uint8_t>(
             XmlGetInt(text, path(s::kLabelShadowSize.Path), s::kLabelShadowSize.Default)));
-        label->SetShadowPos(static_cast<std::uint8_t>(XmlGetInt(
-            text, path(s::kLabelShadowPosition.Path), s::kLabelShadowPosition.Default)));
+        label->SetShadowPos(static_cast<std::uint8_t>(
+            XmlGetInt(text, path(s::kLabelShadowPosition.Path), s::kLabelShadowPosition.Default)));
         label->SetAutoSize(true);
         label->SetTransparent(true);
         label->SetImages(&PngImageList64);
@@ -178,7 +183,9 @@ void TFrmMain::ReadLabels(const AnsiString& text, TPngImageCollection& images) {
 void TFrmMain::ReadLinks(const AnsiString& text, TPngImageCollection& images) {
     const std::int32_t count = XmlGetCount(text, s::kLinks);
     for (std::int32_t n = 1; n <= count; ++n) {
-        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kLinks, n, suffix); };
+        const auto path = [n](std::string_view suffix) {
+            return s::ItemPath(s::kLinks, n, suffix);
+        };
         const int imageIndex = ReadItemImage(text, s::kLinks, n, images);
         auto link = std::make_unique<TTBXLink2>();
         link->SetCaption(XmlGetString(text, path(s::kItemCaption.Path), s::kItemCaption.Default));
@@ -195,9 +202,11 @@ void TFrmMain::ReadLinks(const AnsiString& text, TPngImageCollection& images) {
         link->SetCommand(startMode, showWindow, command);
         link->OnClick = [this](QObject* sender) { LinkClick(sender); };
         TTBXControlMargins margins;
-        margins.Bottom = XmlGetInt(text, path(s::kLinkMarginBottom.Path), s::kLinkMarginBottom.Default);
+        margins.Bottom =
+            XmlGetInt(text, path(s::kLinkMarginBottom.Path), s::kLinkMarginBottom.Default);
         margins.Left = XmlGetInt(text, path(s::kLinkMarginLeft.Path), s::kLinkMarginLeft.Default);
-        margins.Right = XmlGetInt(text, path(s::kLinkMarginRight.Path), s::kLinkMarginRight.Default);
+        margins.Right =
+            XmlGetInt(text, path(s::kLinkMarginRight.Path), s::kLinkMarginRight.Default);
         margins.Top = XmlGetInt(text, path(s::kLinkMarginTop.Path), s::kLinkMarginTop.Default);
         link->SetMargins(margins);
         link->SetImages(imageIndex >= 0 ? &PngImageList64 : nullptr);
@@ -212,7 +221,9 @@ void TFrmMain::ReadLinks(const AnsiString& text, TPngImageCollection& images) {
 void TFrmMain::ReadPictures(const AnsiString& text) {
     const std::int32_t count = XmlGetCount(text, s::kPictures);
     for (std::int32_t n = 1; n <= count; ++n) {
-        const auto path = [n](std::string_view suffix) { return s::ItemPath(s::kPictures, n, suffix); };
+        const auto path = [n](std::string_view suffix) {
+            return s::ItemPath(s::kPictures, n, suffix);
+        };
         AnsiString location =
             XmlGetString(text, path(s::kPictureFileName.Path), s::kPictureFileName.Default);
         if (!ResolveResource(location, ""))
@@ -221,9 +232,11 @@ void TFrmMain::ReadPictures(const AnsiString& text) {
         picture->LoadFromFile(location);
         picture->SetAutoSize(
             XmlGetBool(text, path(s::kPictureAutoSize.Path), s::kPictureAutoSize.Default));
-        picture->SetCenter(XmlGetBool(text, path(s::kPictureCenter.Path), s::kPictureCenter.Default));
+        picture->SetCenter(
+            XmlGetBool(text, path(s::kPictureCenter.Path), s::kPictureCenter.Default));
         picture->SetWidth(XmlGetInt(text, path(s::kPictureWidth.Path), s::kPictureWidth.Default));
-        picture->SetHeight(XmlGetInt(text, path(s::kPictureHeight.Path), s::kPictureHeight.Default));
+        picture->SetHeight(
+            XmlGetInt(text, path(s::kPictureHeight.Path), s::kPictureHeight.Default));
         picture->SetParentControl(BackGroundPnl);
         TImage& placed = *picture.release();
         PlaceControl(text, placed, path(s::kItem), *BackGroundPnl);

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+
 #include "platform/vcl/Application.h"
 
 #include <QApplication>

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QImage>
-
 #include <benchmark/benchmark.h>
 
 using namespace lurvika;
@@ -32,8 +31,9 @@ std::string GenerateSkin(const TempDir& dir, int items) {
         const std::string n = std::to_string(i);
         const std::string place = "<LEFT>" + std::to_string(i * 7 % 1100) + "</LEFT><TOP>" +
                                   std::to_string(i * 13 % 800) + "</TOP>";
-        const std::string font = "<FONT><COLOR>FFFFFF</COLOR><SIZE>12</SIZE><NAME>DejaVu Sans</NAME>"
-                                 "<STYLE>0</STYLE></FONT>";
+        const std::string font =
+            "<FONT><COLOR>FFFFFF</COLOR><SIZE>12</SIZE><NAME>DejaVu Sans</NAME>"
+            "<STYLE>0</STYLE></FONT>";
         switch (i % 3) {
         case 0:
             xml += "<TJVLABEL><IMAGE>" + icon_location + "</IMAGE><CAPTION>Label " + n +

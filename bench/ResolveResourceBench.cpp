@@ -5,7 +5,6 @@
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 
 using namespace lurvika;

@@ -5,7 +5,6 @@
 #include "skin/SkinSchema.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 
@@ -41,8 +40,10 @@ std::string GenerateSkin(int items) {
         switch (i % 3) {
         case 0:
             xml += "  <TJVLABEL><IMAGE>l" + n + ".png</IMAGE><CAPTION>Label " + n + "</CAPTION>" +
-                   FontXml() + "<SHADOW><COLOR>808080</COLOR><SIZE>1</SIZE><POSITION>2</POSITION>"
-                   "</SHADOW><ANGLE>0</ANGLE>" + place + "</TJVLABEL>\n";
+                   FontXml() +
+                   "<SHADOW><COLOR>808080</COLOR><SIZE>1</SIZE><POSITION>2</POSITION>"
+                   "</SHADOW><ANGLE>0</ANGLE>" +
+                   place + "</TJVLABEL>\n";
             break;
         case 1:
             xml += "  <TTBXLINK2><IMAGE>k" + n + ".png</IMAGE><CAPTION>Link " + n +
@@ -52,9 +53,10 @@ std::string GenerateSkin(int items) {
                    place + "</TTBXLINK2>\n";
             break;
         default:
-            xml += "  <TIMAGE><FILENAME>p" + n + ".png</FILENAME><AUTOSIZE>0</AUTOSIZE>"
-                   "<CENTER>1</CENTER><WIDTH>10</WIDTH><HEIGHT>10</HEIGHT>" + place +
-                   "</TIMAGE>\n";
+            xml += "  <TIMAGE><FILENAME>p" + n +
+                   ".png</FILENAME><AUTOSIZE>0</AUTOSIZE>"
+                   "<CENTER>1</CENTER><WIDTH>10</WIDTH><HEIGHT>10</HEIGHT>" +
+                   place + "</TIMAGE>\n";
         }
     }
     return xml + "</LURVIKA>\n</MASTER>\n";
@@ -159,9 +161,9 @@ void ReportPerQuery(benchmark::State& state, std::size_t queriesPerIteration, st
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * queriesPerIteration));
     state.counters["queries"] = static_cast<double>(queriesPerIteration);
     state.counters["skin_bytes"] = static_cast<double>(docSize);
-    state.counters["per_query"] = benchmark::Counter(
-        static_cast<double>(queriesPerIteration),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_query"] = benchmark::Counter(static_cast<double>(queriesPerIteration),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // The whole build's questions, the document parsed once at the first of them.

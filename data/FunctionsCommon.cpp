@@ -14,7 +14,9 @@ constexpr std::string_view kConfigOption = "/CONF:";
 constexpr std::string_view kBackupConfigOption = "/BCONF:";
 } // namespace
 
-void ReadCommandLine() { ReadCommandLine(ProgramParameters()); }
+void ReadCommandLine() {
+    ReadCommandLine(ProgramParameters());
+}
 
 void ReadCommandLine(const std::vector<std::string>& parameters) {
     for (std::size_t i = 1; i < parameters.size(); ++i) {

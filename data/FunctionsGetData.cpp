@@ -112,9 +112,8 @@ bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text) {
     TSleeper sleeper;
-    return LoadConfiguration(std::move(PrimaryLocation), std::move(BackupLocation),
-                             DefaultLocation, UrlSuffix, RetryCount, RetryPauseMs, Text, &LoadText,
-                             sleeper);
+    return LoadConfiguration(std::move(PrimaryLocation), std::move(BackupLocation), DefaultLocation,
+                             UrlSuffix, RetryCount, RetryPauseMs, Text, &LoadText, sleeper);
 }
 
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,

@@ -17,7 +17,8 @@ TStartupInfo StartupFor(std::int32_t showWindow) {
     TStartupInfo startup;
     startup.cb = 68;
     startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<std::uint16_t>(static_cast<std::uint32_t>(showWindow) & 0xFFFF);
+    startup.wShowWindow =
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(showWindow) & 0xFFFF);
     return startup;
 }
 

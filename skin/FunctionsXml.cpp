@@ -3,11 +3,10 @@
 #include "platform/rtl/IntegerSyntax.h"
 #include "skin/SkinSchema.h"
 
-#include <libxml/parser.h>
-#include <libxml/xpathInternals.h>
-
 #include <algorithm>
 #include <climits>
+#include <libxml/parser.h>
+#include <libxml/xpathInternals.h>
 #include <string>
 
 namespace lurvika {
@@ -93,9 +92,9 @@ private:
         if (!roots || roots->type != XPATH_NODESET)
             return;
         const std::string name(kSkinRootVariable);
-        FSkinRootsBound = xmlXPathRegisterVariable(FContext.get(),
-                                                   reinterpret_cast<const xmlChar*>(name.c_str()),
-                                                   roots.release()) == 0;
+        FSkinRootsBound =
+            xmlXPathRegisterVariable(FContext.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
+                                     roots.release()) == 0;
     }
 
     std::unique_ptr<xmlDoc, TXmlDocDeleter> FDoc;
@@ -176,7 +175,9 @@ std::unique_ptr<TXPathContext> CreateXPathContext(std::string_view text) {
     return std::make_unique<TXPathContext>(std::move(document));
 }
 
-void ClearXmlDocumentCache() { DocumentCache() = TDocumentCache{}; }
+void ClearXmlDocumentCache() {
+    DocumentCache() = TDocumentCache{};
+}
 
 AnsiString XmlGetText(std::string_view text, std::string_view expression) {
     const std::unique_ptr<TXPathContext> context = CreateXPathContext(text);

@@ -3,9 +3,8 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Color.h"
 
-#include <libxml/xpath.h>
-
 #include <cstdint>
+#include <libxml/xpath.h>
 #include <memory>
 #include <string_view>
 

@@ -47,8 +47,8 @@ inline constexpr TIntValue kBorderSize{LURVIKA_ROOT "/BORDER/SIZE/text()", 0};
 inline constexpr TColorValue kBorderColor{LURVIKA_ROOT "/BORDER/COLOR/text()", clBlack};
 inline constexpr TColorValue kBackgroundColor{LURVIKA_ROOT "/BACKGROUND/COLOR/text()", clBlack};
 inline constexpr std::string_view kBackgroundImage = LURVIKA_ROOT "/BACKGROUND/IMAGE";
-inline constexpr TTextValue kBackgroundImageFileName{LURVIKA_ROOT "/BACKGROUND/IMAGE/FILENAME/text()",
-                                                     ""};
+inline constexpr TTextValue kBackgroundImageFileName{
+    LURVIKA_ROOT "/BACKGROUND/IMAGE/FILENAME/text()", ""};
 inline constexpr TBoolValue kBackgroundImageStretch{LURVIKA_ROOT "/BACKGROUND/IMAGE/STRETCH/text()",
                                                     true};
 inline constexpr std::string_view kButtonClose = LURVIKA_ROOT "/BUTTONCLOSE";
@@ -117,7 +117,11 @@ inline std::string ItemPath(std::string_view countedPath, int n, std::string_vie
 inline std::string FontStylePath(std::string_view fontBase, int k) {
     std::string path;
     path.reserve(fontBase.size() + 24);
-    path.append(fontBase).append(kFontStyles).append("[").append(std::to_string(k)).append("]/text()");
+    path.append(fontBase)
+        .append(kFontStyles)
+        .append("[")
+        .append(std::to_string(k))
+        .append("]/text()");
     return path;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/net/InternetTransfer.h"
 
 #include <curl/curl.h>
-
 #include <exception>
 #include <memory>
 #include <string>
@@ -24,7 +23,9 @@ struct TTransferState {
     bool Refused = false; // the answer was not a success, its body unwanted
 };
 
-bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+bool IsSuccess(long status) {
+    return status >= 200 && status <= 299;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& state = *static_cast<TTransferState*>(user);

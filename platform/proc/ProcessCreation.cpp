@@ -2,14 +2,13 @@
 
 #include "platform/rtl/Files.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 
 extern char** environ;
 
@@ -17,7 +16,9 @@ namespace lurvika {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
@@ -142,9 +143,8 @@ TCommandLine SplitCommandLine(std::string_view commandLine) {
         ++i;
     if (i < commandLine.size() && commandLine[i] == '"') {
         const std::size_t end = commandLine.find('"', i + 1);
-        result.Program = std::string(commandLine.substr(i + 1, end == std::string_view::npos
-                                                                   ? std::string_view::npos
-                                                                   : end - i - 1));
+        result.Program = std::string(commandLine.substr(
+            i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
         i = end == std::string_view::npos ? commandLine.size() : end + 1;
     } else {
         const std::size_t start = i;

@@ -1,10 +1,9 @@
 #include "platform/rtl/AnsiStrings.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cctype>
 #include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
 #include <memory>
 
 namespace lurvika {
@@ -137,8 +136,8 @@ bool StartsTextAscii(std::string_view prefix, std::string_view text) {
            UpperCaseAscii(text.substr(0, prefix.size())) == UpperCaseAscii(prefix);
 }
 
-bool ReplaceAllIgnoreCase(AnsiString& text, std::string_view pattern,
-                          std::string_view replacement, std::size_t maxLength) {
+bool ReplaceAllIgnoreCase(AnsiString& text, std::string_view pattern, std::string_view replacement,
+                          std::size_t maxLength) {
     if (pattern.empty())
         return true;
     const auto matchesAt = [&](std::size_t pos) {

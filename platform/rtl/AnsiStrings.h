@@ -32,7 +32,7 @@ bool StartsTextAscii(std::string_view prefix, std::string_view text);
 // left to right without overlapping, letters compared by AnsiUpperChar.
 // Inserted text is not searched again. Gives false, leaving `text` as it was,
 // when the result would be longer than `maxLength`.
-bool ReplaceAllIgnoreCase(AnsiString& text, std::string_view pattern,
-                          std::string_view replacement, std::size_t maxLength);
+bool ReplaceAllIgnoreCase(AnsiString& text, std::string_view pattern, std::string_view replacement,
+                          std::size_t maxLength);
 
 } // namespace lurvika

@@ -2,14 +2,13 @@
 
 #include "platform/rtl/Exceptions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef LURVIKA_UNC_ROOT
 #define LURVIKA_UNC_ROOT "/net"
@@ -100,8 +99,8 @@ TAtomicFileWriter::TAtomicFileWriter(std::string_view path) : FPath(path) {
     // A short hidden name in the same folder: the rename stays on one file
     // system, and a name that is already long does not become too long.
     const std::size_t slash = host.rfind('/');
-    std::string pattern =
-        (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + ".lurvika-XXXXXX";
+    std::string pattern = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) +
+                          ".lurvika-XXXXXX";
     FFd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (FFd < 0)
         RaiseInOutError("Cannot create file", FPath, errno);

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -154,8 +153,8 @@ TAniAnimation ReadAni(std::string_view fileName, const QByteArray& bytes) {
     for (std::uint32_t step = 0; step < steps; ++step) {
         const std::uint32_t frame = seqAt != 0 ? b.U32(seqAt + 4 * std::size_t(step)) : step;
         if (frame >= frames)
-            Raise(fileName, "its sequence names frame " + std::to_string(frame + 1) +
-                                " of " + std::to_string(frames));
+            Raise(fileName, "its sequence names frame " + std::to_string(frame + 1) + " of " +
+                                std::to_string(frames));
         std::uint32_t jiffies = rateAt != 0 ? b.U32(rateAt + 4 * std::size_t(step)) : rate;
         if (jiffies == 0)
             jiffies = rate != 0 ? rate : kDefaultJiffies;

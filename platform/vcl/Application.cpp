@@ -25,7 +25,9 @@ TApplication::~TApplication() {
         FForms.pop_back();
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form) { FForms.push_back(std::move(form)); }
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    FForms.push_back(std::move(form));
+}
 
 int TApplication::Run() {
     if (TForm* main = MainForm())
@@ -34,7 +36,9 @@ int TApplication::Run() {
     return 0;
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
 
 void TApplication::ShowException(const std::exception& error) {
     const auto* platformError = dynamic_cast<const Exception*>(&error);

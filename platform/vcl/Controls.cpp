@@ -5,7 +5,6 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <exception>
 
@@ -115,8 +114,8 @@ void TWinControl::SetColor(TColor value) {
 }
 
 void TWinControl::AlignControls() {
-    const QRect client = rect().marginsRemoved(
-        QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
+    const QRect client =
+        rect().marginsRemoved(QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
     for (QObject* child : children()) {
         auto* control = dynamic_cast<TControl*>(child);
         if (control != nullptr && control->Align() == TAlign::alClient)

@@ -4,7 +4,6 @@
 #include "platform/rtl/Color.h"
 
 #include <QWidget>
-
 #include <functional>
 
 namespace lurvika {

@@ -2,13 +2,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-
 #include "platform/vcl/AniReader.h"
 #include "platform/vcl/Metafile.h"
 
 #include <QFile>
 #include <QImageReader>
-
 #include <cmath>
 
 namespace lurvika {
@@ -21,7 +19,8 @@ std::string HostPathOf(std::string_view fileName) {
 // The extension of the file name's last segment, lower-cased, without the dot.
 std::string ExtensionOf(std::string_view fileName) {
     const std::size_t sep = fileName.find_last_of("\\/");
-    const std::string_view name = sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
+    const std::string_view name =
+        sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return {};
@@ -154,6 +153,8 @@ TPicture LoadPictureFromFile(std::string_view fileName) {
     return picture;
 }
 
-QImage LoadPngFromFile(std::string_view fileName) { return ReadImage(fileName, "png", "PNG"); }
+QImage LoadPngFromFile(std::string_view fileName) {
+    return ReadImage(fileName, "png", "PNG");
+}
 
 } // namespace lurvika

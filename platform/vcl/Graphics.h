@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-
 #include <cstdint>
 #include <string_view>
 #include <vector>

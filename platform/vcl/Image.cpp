@@ -1,9 +1,8 @@
 #include "platform/vcl/Image.h"
 
 #include <QPainter>
-
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace lurvika {
 
@@ -24,7 +23,9 @@ const TAnimationClock& TImage::Clock() const {
     return FClock ? *FClock : static_cast<const TAnimationClock&>(*FSteadyClock);
 }
 
-bool TImage::Animating() const { return FTimer != nullptr && FTimer->isActive(); }
+bool TImage::Animating() const {
+    return FTimer != nullptr && FTimer->isActive();
+}
 
 int TImage::CurrentFrame() const {
     if (!FPicture.Animated())

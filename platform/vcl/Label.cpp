@@ -71,7 +71,9 @@ bool TJvLabel::HasImage() const {
     return FImages != nullptr && FImageIndex >= 0 && FImageIndex < FImages->Count();
 }
 
-int TJvLabel::TextLeft() const { return HasImage() ? FImages->Width() + kImageGap : 0; }
+int TJvLabel::TextLeft() const {
+    return HasImage() ? FImages->Width() + kImageGap : 0;
+}
 
 QPoint TJvLabel::ShadowOffset() const {
     const int s = FShadowSize;

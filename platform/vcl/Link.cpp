@@ -10,8 +10,8 @@
 namespace lurvika {
 
 namespace {
-constexpr int kInset = 2;        // between the margins' box and the caption line
-constexpr int kImageGap = 4;     // between image and caption
+constexpr int kInset = 2;    // between the margins' box and the caption line
+constexpr int kImageGap = 4; // between image and caption
 } // namespace
 
 TTBXCustomLink::TTBXCustomLink() : TControl(false) {
@@ -63,9 +63,9 @@ bool TTBXCustomLink::HasImage() const {
     return FImages != nullptr && FImageIndex >= 0 && FImageIndex < FImages->Count();
 }
 
-QString TTBXCustomLink::DisplayCaption() const { return QString::fromLocal8Bit(FCaption.c_str()); }
-
-
+QString TTBXCustomLink::DisplayCaption() const {
+    return QString::fromLocal8Bit(FCaption.c_str());
+}
 
 QSize TTBXCustomLink::AutoSizeExtent() const {
     if (!FAutoSize)
@@ -94,7 +94,8 @@ QRect TTBXCustomLink::HotRect() const {
         const QFontMetrics metrics(FFont.ToQFont());
         right += metrics.horizontalAdvance(StripAccelChars(DisplayCaption()));
     }
-    return QRect(QPoint(left, box.top()), QPoint(std::min(right, box.right() + 1) - 1, box.bottom()))
+    return QRect(QPoint(left, box.top()),
+                 QPoint(std::min(right, box.right() + 1) - 1, box.bottom()))
         .intersected(rect());
 }
 

@@ -5,14 +5,12 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
 #include <memory>
 #include <string>
 
@@ -145,8 +143,8 @@ QImage RenderEmf(std::string_view fileName, const QByteArray& bytes) {
     QByteArray input = bytes;
     char* out = nullptr;
     std::size_t length = 0;
-    const int ok = emf2svg(input.data(), static_cast<std::size_t>(input.size()), &out, &length,
-                           &options);
+    const int ok =
+        emf2svg(input.data(), static_cast<std::size_t>(input.size()), &out, &length, &options);
     const std::unique_ptr<char, TFreeDeleter> owned(out);
     if (!ok || out == nullptr || length == 0)
         RaiseInvalid(fileName, kKind, "its records cannot be read");

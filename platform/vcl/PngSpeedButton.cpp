@@ -9,7 +9,9 @@ namespace {
 constexpr int kImageCaptionGap = 4;
 }
 
-TPngSpeedButton::TPngSpeedButton() : TControl(true) { setMouseTracking(true); }
+TPngSpeedButton::TPngSpeedButton() : TControl(true) {
+    setMouseTracking(true);
+}
 
 void TPngSpeedButton::SetCaption(const AnsiString& value) {
     FCaption = value;

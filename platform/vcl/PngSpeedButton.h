@@ -19,7 +19,10 @@ public:
     const TFont& Font() const { return FFont; }
     void SetFont(const TFont& font);
     bool Flat() const { return FFlat; }
-    void SetFlat(bool value) { FFlat = value; update(); }
+    void SetFlat(bool value) {
+        FFlat = value;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,12 +11,15 @@ namespace {
 QJsonArray ControlsOfKind(const WindowHarness& h, const QString& kind, bool designToo = false) {
     QJsonArray out;
     for (const auto& c : h.Description["controls"].toArray())
-        if (c.toObject()["kind"] == kind && (designToo || c.toObject()["name"].toString().isEmpty()))
+        if (c.toObject()["kind"] == kind &&
+            (designToo || c.toObject()["name"].toString().isEmpty()))
             out.append(c);
     return out;
 }
 
-std::string Label(const std::string& body) { return "<TJVLABEL>" + body + "</TJVLABEL>"; }
+std::string Label(const std::string& body) {
+    return "<TJVLABEL>" + body + "</TJVLABEL>";
+}
 
 // The labels on the panel (the controls have no meta-object of their own,
 // so findChildren cannot tell them apart).
@@ -57,8 +60,9 @@ TEST(Items, ImagesAreNumberedInTheOrderItemsAddThem) {
     WritePicture(h.Dir, "c.png", 32, 16, Qt::green);
     h.Build(Skin(Label("<IMAGE>" + h.Location("a.png") + "</IMAGE><CAPTION>one</CAPTION>") +
                  Label("<CAPTION>two</CAPTION>") +
-                 Label("<IMAGE>" + h.Location("b.img") + "</IMAGE>") +
-                 "<TTBXLINK2><IMAGE>" + h.Location("c.png") + "</IMAGE></TTBXLINK2>"
+                 Label("<IMAGE>" + h.Location("b.img") + "</IMAGE>") + "<TTBXLINK2><IMAGE>" +
+                 h.Location("c.png") +
+                 "</IMAGE></TTBXLINK2>"
                  "<TTBXLINK2><CAPTION>plain</CAPTION></TTBXLINK2>"));
     ASSERT_FALSE(h.Error()) << *h.Error();
     EXPECT_EQ(h.Description["imageCount"].toInt(), 3);
@@ -85,9 +89,8 @@ TEST(Items, ImagesAreNumberedInTheOrderItemsAddThem) {
 
 TEST(Items, ImageThatDoesNotResolveLeavesTheItemWithout) {
     LoopbackServer server;
-    server.Server().Get("/gone.png", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 404;
-    });
+    server.Server().Get("/gone.png",
+                        [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.Start();
     WindowHarness h;
     WritePicture(h.Dir, "a.png", 64, 64, Qt::red);
@@ -150,17 +153,22 @@ TEST(Items, LabelAngle) {
     const QRect bottom(0, up.height() / 2, up.width(), up.height() - up.height() / 2);
     EXPECT_GT(ink(up, bottom), ink(up, top));
     EXPECT_GT(ink(down, top), ink(down, bottom));
-    EXPECT_GT(ink(flat, QRect(0, 0, flat.width() / 2, flat.height())),
-              ink(flat, QRect(flat.width() / 2, 0, flat.width() - flat.width() / 2, flat.height())));
+    EXPECT_GT(
+        ink(flat, QRect(0, 0, flat.width() / 2, flat.height())),
+        ink(flat, QRect(flat.width() / 2, 0, flat.width() - flat.width() / 2, flat.height())));
 }
 
 TEST(Items, PictureThatDoesNotResolveIsSkipped) {
     WindowHarness h;
     WritePicture(h.Dir, "p.png", 20, 10, Qt::red);
-    h.Build(Skin("<TIMAGE><FILENAME>" + h.Location("p.png") + "</FILENAME><LEFT>1</LEFT></TIMAGE>"
-                 "<TIMAGE><FILENAME>" + h.Location("none.png") + "</FILENAME><LEFT>2</LEFT>"
+    h.Build(Skin("<TIMAGE><FILENAME>" + h.Location("p.png") +
+                 "</FILENAME><LEFT>1</LEFT></TIMAGE>"
+                 "<TIMAGE><FILENAME>" +
+                 h.Location("none.png") +
+                 "</FILENAME><LEFT>2</LEFT>"
                  "<AUTOSIZE>x</AUTOSIZE></TIMAGE>"
-                 "<TIMAGE><FILENAME>" + h.Location("p.png") + "</FILENAME><LEFT>3</LEFT></TIMAGE>"));
+                 "<TIMAGE><FILENAME>" +
+                 h.Location("p.png") + "</FILENAME><LEFT>3</LEFT></TIMAGE>"));
     const QJsonArray pictures = ControlsOfKind(h, "image");
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_EQ(pictures[0].toObject()["left"].toInt(), 1);
@@ -175,11 +183,17 @@ TEST(Items, PictureWithoutAutoSize) {
         for (int x = 0; x < 200; ++x)
             picture.setPixelColor(x, y, QColor(x, y, 0));
     picture.save(QString::fromStdString(h.Dir.File("grid.bmp")));
-    const std::string file = "<FILENAME>" + h.Location("grid.bmp") + "</FILENAME><AUTOSIZE>0</AUTOSIZE>";
-    h.Build(Skin("<TIMAGE>" + file + "<LEFT>10</LEFT></TIMAGE>"
-                 "<TIMAGE>" + file + "<WIDTH>100</WIDTH><HEIGHT>50</HEIGHT>"
+    const std::string file =
+        "<FILENAME>" + h.Location("grid.bmp") + "</FILENAME><AUTOSIZE>0</AUTOSIZE>";
+    h.Build(Skin("<TIMAGE>" + file +
+                 "<LEFT>10</LEFT></TIMAGE>"
+                 "<TIMAGE>" +
+                 file +
+                 "<WIDTH>100</WIDTH><HEIGHT>50</HEIGHT>"
                  "<LEFT>300</LEFT><TOP>300</TOP></TIMAGE>"
-                 "<TIMAGE>" + file + "<CENTER>0</CENTER><WIDTH>100</WIDTH><HEIGHT>50</HEIGHT>"
+                 "<TIMAGE>" +
+                 file +
+                 "<CENTER>0</CENTER><WIDTH>100</WIDTH><HEIGHT>50</HEIGHT>"
                  "<LEFT>500</LEFT><TOP>300</TOP></TIMAGE>"));
     const QJsonArray pictures = ControlsOfKind(h, "image");
     ASSERT_EQ(pictures.size(), 3);
@@ -187,9 +201,9 @@ TEST(Items, PictureWithoutAutoSize) {
     EXPECT_EQ(pictures[0].toObject()["height"].toInt(), 0);
     EXPECT_EQ(pictures[1].toObject()["width"].toInt(), 100);
     const QImage shot = h.Grab();
-    EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(50, 75, 0));   // the middle 100 x 50
+    EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(50, 75, 0)); // the middle 100 x 50
     EXPECT_EQ(QColor(shot.pixel(399, 349)), QColor(149, 124, 0));
-    EXPECT_EQ(QColor(shot.pixel(500, 300)), QColor(0, 0, 0));     // the top-left 100 x 50
+    EXPECT_EQ(QColor(shot.pixel(500, 300)), QColor(0, 0, 0)); // the top-left 100 x 50
     EXPECT_EQ(QColor(shot.pixel(599, 349)), QColor(99, 49, 0));
     EXPECT_EQ(QColor(shot.pixel(600, 300)), QColor(0, 0, 0).lighter(100)); // panel beyond
 }
@@ -200,7 +214,9 @@ TEST(Items, PaintingOrder) {
     h.Build(Skin("<BACKGROUND><COLOR>0000FF</COLOR></BACKGROUND>"
                  "<TTBXLINK2><CAPTION>link</CAPTION><WIDTH>40</WIDTH><LEFT>100</LEFT><TOP>100</TOP>"
                  "</TTBXLINK2>"
-                 "<TIMAGE><FILENAME>" + h.Location("p.png") + "</FILENAME>"
+                 "<TIMAGE><FILENAME>" +
+                 h.Location("p.png") +
+                 "</FILENAME>"
                  "<LEFT>60</LEFT><TOP>60</TOP></TIMAGE>" +
                  Label("<CAPTION>WWWWWW</CAPTION><FONT><SIZE>40</SIZE><COLOR>FFFF00</COLOR></FONT>"
                        "<LEFT>55</LEFT><TOP>55</TOP>")));
@@ -210,7 +226,7 @@ TEST(Items, PaintingOrder) {
     EXPECT_EQ(kinds.join(" "),
               "image:BackGroundImg image:Image1 button:CloseBtn label: image: link:");
     const QImage shot = h.Grab();
-    EXPECT_EQ(QColor(shot.pixel(75, 75)), QColor(255, 0, 0));  // the picture over the label
+    EXPECT_EQ(QColor(shot.pixel(75, 75)), QColor(255, 0, 0));   // the picture over the label
     EXPECT_EQ(QColor(shot.pixel(139, 101)), QColor(0, 0, 255)); // the link: panel colour
 }
 
@@ -233,10 +249,11 @@ TEST(Items, MalformedFontColourEndsTheBuildAtThatLabel) {
 
 TEST(Items, LinkValuesAndDefaults) {
     WindowHarness h;
-    h.Build(Skin("<TTBXLINK2><CAPTION>Editor</CAPTION><COMMAND>C:\\Tools\\editor.exe %HOME%</COMMAND>"
-                 "<SHOWWINDOWS>1</SHOWWINDOWS><MARGINS><BOTTON>1</BOTTON><LEFT>2</LEFT>"
-                 "<RIGHT>3</RIGHT><TOP>4</TOP></MARGINS><FONT><STYLE>0</STYLE></FONT>"
-                 "<LEFT>40</LEFT><BOTTON>40</BOTTON></TTBXLINK2><TTBXLINK2/>"));
+    h.Build(
+        Skin("<TTBXLINK2><CAPTION>Editor</CAPTION><COMMAND>C:\\Tools\\editor.exe %HOME%</COMMAND>"
+             "<SHOWWINDOWS>1</SHOWWINDOWS><MARGINS><BOTTON>1</BOTTON><LEFT>2</LEFT>"
+             "<RIGHT>3</RIGHT><TOP>4</TOP></MARGINS><FONT><STYLE>0</STYLE></FONT>"
+             "<LEFT>40</LEFT><BOTTON>40</BOTTON></TTBXLINK2><TTBXLINK2/>"));
     const QJsonArray links = ControlsOfKind(h, "link");
     ASSERT_EQ(links.size(), 2);
     const QJsonObject a = links[0].toObject(), b = links[1].toObject();

@@ -3,14 +3,15 @@
 #include <QApplication>
 #include <QPalette>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace lurvika;
 
 namespace {
 
-QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+QColor PixelAt(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
+}
 
 TEST(MainWindow, NoDocumentGivesTheDefaultWindow) {
     WindowHarness h;
@@ -46,13 +47,15 @@ TEST(MainWindow, NoDocumentGivesTheDefaultWindow) {
 TEST(MainWindow, ExampleDocumentOfTheFormatGuide) {
     WindowHarness h;
     WritePicture(h.Dir, "back.jpg", 200, 100, QColor(200, 0, 0));
-    const std::string skin = Skin(
-        "<WIDTH>800</WIDTH><HEIGHT>600</HEIGHT>"
-        "<BORDER><SIZE>4</SIZE><COLOR>3366CC</COLOR></BORDER>"
-        "<BACKGROUND><COLOR>FFFFFF</COLOR>"
-        "<IMAGE><FILENAME>" + h.Location("back.jpg") + "</FILENAME><STRETCH>1</STRETCH></IMAGE>"
-        "</BACKGROUND>"
-        "<BUTTONCLOSE><HINT>Quit</HINT><RIGHT>8</RIGHT><TOP>8</TOP></BUTTONCLOSE>");
+    const std::string skin =
+        Skin("<WIDTH>800</WIDTH><HEIGHT>600</HEIGHT>"
+             "<BORDER><SIZE>4</SIZE><COLOR>3366CC</COLOR></BORDER>"
+             "<BACKGROUND><COLOR>FFFFFF</COLOR>"
+             "<IMAGE><FILENAME>" +
+             h.Location("back.jpg") +
+             "</FILENAME><STRETCH>1</STRETCH></IMAGE>"
+             "</BACKGROUND>"
+             "<BUTTONCLOSE><HINT>Quit</HINT><RIGHT>8</RIGHT><TOP>8</TOP></BUTTONCLOSE>");
     h.Build(skin);
     EXPECT_FALSE(h.Error());
     const QJsonObject form = h.Description["form"].toObject();
@@ -196,8 +199,8 @@ TEST(MainWindow, CloseButtonShowsImageAndCaption) {
     // Named .img: the button reads PNG whatever the extension.
     WritePicture(h.Dir, "close.img", 16, 16, QColor(255, 0, 255), "PNG");
     h.Build(Skin("<BACKGROUND><COLOR>000000</COLOR></BACKGROUND>"
-                 "<BUTTONCLOSE><IMAGE>" + h.Location("close.img") +
-                 "</IMAGE><LEFT>100</LEFT><TOP>50</TOP></BUTTONCLOSE>"));
+                 "<BUTTONCLOSE><IMAGE>" +
+                 h.Location("close.img") + "</IMAGE><LEFT>100</LEFT><TOP>50</TOP></BUTTONCLOSE>"));
     EXPECT_FALSE(h.Error());
     EXPECT_TRUE(h.Control("CloseBtn")["hasImage"].toBool());
     const QImage shot = h.Grab();

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
 
 using namespace lurvika;
@@ -52,13 +51,13 @@ std::vector<Fixture> WriteEveryFormat(const TempDir& dir) {
     WriteBytes(dir, "a.wmf", fixtures::MakeWmf(96, 48, 96, QRect(10, 10, 30, 20), Qt::blue));
     WriteBytes(dir, "half.wmf", fixtures::MakeWmf(400, 200, 200, QRect(0, 0, 10, 10), Qt::blue));
     WriteBytes(dir, "a.emf", fixtures::MakeEmf(96, 48, QRect(10, 10, 40, 30), Qt::red));
-    WriteBytes(dir, "a.gif", fixtures::MakeGif(12, 8, {Qt::red, Qt::green, Qt::blue}, {10, 20, 30}));
+    WriteBytes(dir, "a.gif",
+               fixtures::MakeGif(12, 8, {Qt::red, Qt::green, Qt::blue}, {10, 20, 30}));
     WriteBytes(dir, "a.ani", fixtures::MakeAni(32, {Qt::red, Qt::green}, 6));
     WriteBytes(dir, "UPPER.EMF", fixtures::MakeEmf(48, 24, QRect(0, 0, 10, 10), Qt::red));
-    return {{"a.bmp", {30, 20}},    {"a.jpg", {30, 20}},  {"a.jpeg", {30, 20}},
-            {"a.png", {30, 20}},    {"a.ico", {32, 32}},  {"a.wmf", {96, 48}},
-            {"half.wmf", {192, 96}}, {"a.emf", {96, 48}}, {"a.gif", {12, 8}},
-            {"a.ani", {32, 32}},    {"UPPER.EMF", {48, 24}}};
+    return {{"a.bmp", {30, 20}}, {"a.jpg", {30, 20}}, {"a.jpeg", {30, 20}},    {"a.png", {30, 20}},
+            {"a.ico", {32, 32}}, {"a.wmf", {96, 48}}, {"half.wmf", {192, 96}}, {"a.emf", {96, 48}},
+            {"a.gif", {12, 8}},  {"a.ani", {32, 32}}, {"UPPER.EMF", {48, 24}}};
 }
 
 TEST(PictureFormats, EveryFormatGivesItsSizeToAnAutoSizedPicture) {
@@ -162,7 +161,8 @@ QColor CentreOf(TImage& image) {
 
 TEST(PictureFormats, MovingPicturesFollowTheirOwnTiming) {
     TempDir dir;
-    WriteBytes(dir, "a.gif", fixtures::MakeGif(12, 8, {Qt::red, Qt::green, Qt::blue}, {10, 20, 30}));
+    WriteBytes(dir, "a.gif",
+               fixtures::MakeGif(12, 8, {Qt::red, Qt::green, Qt::blue}, {10, 20, 30}));
     FakeClock clock;
     TImage image;
     image.SetAutoSize(true);
@@ -240,8 +240,7 @@ TEST(AniReader, Malformed) {
 }
 
 TEST(AniReader, SurvivesTruncatedAndBitFlippedCopies) {
-    const QByteArray good =
-        fixtures::MakeAni(16, {Qt::red, Qt::green, Qt::blue}, 6, {2, 1, 0, 1});
+    const QByteArray good = fixtures::MakeAni(16, {Qt::red, Qt::green, Qt::blue}, 6, {2, 1, 0, 1});
     QRandomGenerator random(20261215);
     int readable = 0, refused = 0;
     const auto attempt = [&](const QByteArray& bytes) {

@@ -3,7 +3,6 @@
 #include "support/TempDir.h"
 
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 using namespace lurvika;

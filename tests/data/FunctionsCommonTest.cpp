@@ -1,11 +1,10 @@
 #include "data/FunctionsCommon.h"
+
 #include "support/ScopedEnv.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace lurvika;
 
@@ -36,7 +35,10 @@ TEST_F(ReadCommandLineTest, Cases) {
         {"program path is not examined", {"/CONF:self"}, "", ""},
         {"value kept as written", {"lurvika", "/CONF: My Skins\\A.XML "}, " My Skins\\A.XML ", ""},
         {"empty value", {"lurvika", "/CONF:a", "/CONF:"}, "", ""},
-        {"expanded", {"lurvika", "/CONF:%lurvika_skins%\\lab.xml"}, "\\\\server\\skins\\lab.xml", ""},
+        {"expanded",
+         {"lurvika", "/CONF:%lurvika_skins%\\lab.xml"},
+         "\\\\server\\skins\\lab.xml",
+         ""},
         {"undefined variable", {"lurvika", "/BCONF:%LURVIKA_UNDEFINED%"}, "", ""},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include "data/FunctionsGetData.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Sleeper.h"
@@ -6,12 +7,10 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace lurvika;
@@ -84,7 +83,8 @@ TEST(ResolveResource, LocalLocations) {
         {"", false, program + "\\"},
         {dir.DriveForm() + "\\abs.png", true, dir.DriveForm() + "\\abs.png"},
         {dir.DriveForm() + "\\folder.png", false, dir.DriveForm() + "\\folder.png"},
-        {"c" + dir.DriveForm().substr(1) + "\\abs.png", false, "c" + dir.DriveForm().substr(1) + "\\abs.png"},
+        {"c" + dir.DriveForm().substr(1) + "\\abs.png", false,
+         "c" + dir.DriveForm().substr(1) + "\\abs.png"},
     };
     for (const auto& c : cases) {
         AnsiString location = c.location;
@@ -148,8 +148,10 @@ TEST_F(ResolveHttpTest, UnsafeNamesAndOtherSchemesTransferNothing) {
         {"http://127.0.0.1:" + port + "/.", cache + "\\."},
         {"http://127.0.0.1:" + port + "/x\\..\\..\\evil.png", cache + "\\x\\..\\..\\evil.png"},
         {"http://127.0.0.1:" + port + "/c:evil.png", cache + "\\c:evil.png"},
-        {"https://127.0.0.1:" + port + "/pics/logo.png", "https://127.0.0.1:" + port + "/pics/logo.png"},
-        {"ftp://127.0.0.1:" + port + "/pics/logo.png", "ftp://127.0.0.1:" + port + "/pics/logo.png"},
+        {"https://127.0.0.1:" + port + "/pics/logo.png",
+         "https://127.0.0.1:" + port + "/pics/logo.png"},
+        {"ftp://127.0.0.1:" + port + "/pics/logo.png",
+         "ftp://127.0.0.1:" + port + "/pics/logo.png"},
     };
     for (const auto& c : cases) {
         AnsiString location = c.location;
@@ -286,8 +288,8 @@ TEST(LoadConfiguration, ErrorAnswerGivesTheBackupItsTurn) {
     });
     server.Start();
     AnsiString text;
-    EXPECT_TRUE(LoadConfiguration(server.Url("/primary.xml"), server.Url("/backup.xml"), "D", "",
-                                  3, 0, text));
+    EXPECT_TRUE(LoadConfiguration(server.Url("/primary.xml"), server.Url("/backup.xml"), "D", "", 3,
+                                  0, text));
     EXPECT_EQ(text, "<MASTER/>");
 }
 

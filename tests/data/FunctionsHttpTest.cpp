@@ -1,17 +1,16 @@
 #include "data/FunctionsHttp.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
-
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <fstream>
-#include <sstream>
 
 using namespace lurvika;
 

@@ -6,7 +6,6 @@
 
 #include <QFontMetrics>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace lurvika;
@@ -175,7 +174,8 @@ TEST_F(LinkTest, AutoHeightFollowsCaptionMarginsAndImage) {
     // The image at the left, the caption to the right of it.
     const QImage shot = withImage->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(10, withImage->Height() / 2)), QColor(255, 0, 0));
-    EXPECT_GT(withImage->HotRect().width(), 64 + QFontMetrics(link.Font().ToQFont()).horizontalAdvance("Image") - 1);
+    EXPECT_GT(withImage->HotRect().width(),
+              64 + QFontMetrics(link.Font().ToQFont()).horizontalAdvance("Image") - 1);
 }
 
 TEST_F(LinkTest, PaintsThePanelColourBehindItsCaption) {

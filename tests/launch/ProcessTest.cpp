@@ -4,19 +4,17 @@
 #include "platform/rtl/Files.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace lurvika;
 
@@ -207,8 +205,8 @@ TEST(SystemProcesses, CommandLineReachesTheProgramUnchanged) {
     TempDir dir;
     const std::string out = dir.File("args.txt");
     std::uint32_t exitCode = 1;
-    ASSERT_TRUE(RunProcessAndWait(kChild + " write " + out + " %HOME% \"two words\" $HOME;|",
-                                  1, exitCode));
+    ASSERT_TRUE(
+        RunProcessAndWait(kChild + " write " + out + " %HOME% \"two words\" $HOME;|", 1, exitCode));
     EXPECT_EQ(ReadFile(out), "%HOME%\ntwo words\n$HOME;|\n");
 }
 

@@ -4,16 +4,15 @@
 //   append FILE            appends one line to FILE
 //   sleep MS PIDFILE       writes its pid, then sleeps MS milliseconds
 //   kill                   kills itself with SIGKILL
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <signal.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc < 2)

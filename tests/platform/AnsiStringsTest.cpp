@@ -1,8 +1,7 @@
 #include "platform/rtl/AnsiStrings.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 #include <string>
 
 using namespace lurvika;
@@ -28,7 +27,9 @@ TEST(Utf8ToAnsi, UnderUtf8LocaleKeepsEveryCharacter) {
     ASSERT_TRUE(locale.Active());
     EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
     // Bytes that are not UTF-8 each become the default character.
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b\xC3"), "a?b?");
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b\xC3"),
+              "a?b?");
     EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"), "???"); // a surrogate is not a character
 }
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/Environment.h"
+
 #include "platform/rtl/ProgramParameters.h"
 #include "support/ScopedEnv.h"
 

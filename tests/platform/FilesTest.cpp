@@ -1,11 +1,11 @@
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "support/TempDir.h"
 
-#include <gtest/gtest.h>
+#include "platform/rtl/Exceptions.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace lurvika;
@@ -21,7 +21,8 @@ TEST(Files, HostPathMapsWindowsForms) {
         {"z:\\srv\\a.png", "/srv/a.png"},
         {"Z:\\", "/"},
         {"C:\\Tools\\editor.exe", std::nullopt},
-        {"\\\\server\\skins\\lab.xml", std::string(LURVIKA_TEST_UNC_ROOT) + "/server/skins/lab.xml"},
+        {"\\\\server\\skins\\lab.xml",
+         std::string(LURVIKA_TEST_UNC_ROOT) + "/server/skins/lab.xml"},
         {"/opt/lurvika\\pics\\logo.png", "/opt/lurvika/pics/logo.png"},
         {"C:/not/a/drive", "C:/not/a/drive"},
     };

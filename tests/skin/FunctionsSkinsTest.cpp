@@ -1,10 +1,10 @@
+#include "skin/FunctionsSkins.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
-#include "skin/FunctionsSkins.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace lurvika;
@@ -61,18 +61,43 @@ TEST(ApplyFont, Cases) {
         std::vector<S> styles; // added to a font that was italic already
     } const cases[] = {
         {"no block", "", clBlack, 14, "Arial Black", {S::fsItalic}},
-        {"all given", "<FONT><COLOR>FF0000</COLOR><SIZE>20</SIZE><NAME>DejaVu Sans</NAME></FONT>",
-         RGB(255, 0, 0), 20, "DejaVu Sans", {S::fsItalic}},
-        {"bold and underline", "<FONT><STYLE>0</STYLE><STYLE>0</STYLE><STYLE>2</STYLE></FONT>",
-         clBlack, 14, "Arial Black", {S::fsItalic, S::fsBold, S::fsUnderline}},
-        {"strikeout", "<FONT><STYLE>3</STYLE></FONT>", clBlack, 14, "Arial Black",
+        {"all given",
+         "<FONT><COLOR>FF0000</COLOR><SIZE>20</SIZE><NAME>DejaVu Sans</NAME></FONT>",
+         RGB(255, 0, 0),
+         20,
+         "DejaVu Sans",
+         {S::fsItalic}},
+        {"bold and underline",
+         "<FONT><STYLE>0</STYLE><STYLE>0</STYLE><STYLE>2</STYLE></FONT>",
+         clBlack,
+         14,
+         "Arial Black",
+         {S::fsItalic, S::fsBold, S::fsUnderline}},
+        {"strikeout",
+         "<FONT><STYLE>3</STYLE></FONT>",
+         clBlack,
+         14,
+         "Arial Black",
          {S::fsItalic, S::fsStrikeOut}},
-        {"low eight bits", "<FONT><STYLE>256</STYLE></FONT>", clBlack, 14, "Arial Black",
+        {"low eight bits",
+         "<FONT><STYLE>256</STYLE></FONT>",
+         clBlack,
+         14,
+         "Arial Black",
          {S::fsItalic, S::fsBold}},
-        {"no such styles", "<FONT><STYLE>4</STYLE><STYLE>7</STYLE><STYLE>bold</STYLE>"
-                           "<STYLE>5</STYLE><STYLE/></FONT>",
-         clBlack, 14, "Arial Black", {S::fsItalic}},
-        {"invalid size", "<FONT><SIZE>big</SIZE></FONT>", clBlack, 14, "Arial Black", {S::fsItalic}},
+        {"no such styles",
+         "<FONT><STYLE>4</STYLE><STYLE>7</STYLE><STYLE>bold</STYLE>"
+         "<STYLE>5</STYLE><STYLE/></FONT>",
+         clBlack,
+         14,
+         "Arial Black",
+         {S::fsItalic}},
+        {"invalid size",
+         "<FONT><SIZE>big</SIZE></FONT>",
+         clBlack,
+         14,
+         "Arial Black",
+         {S::fsItalic}},
     };
     for (const auto& c : cases) {
         TFont font;

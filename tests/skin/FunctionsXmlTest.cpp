@@ -1,14 +1,13 @@
-#include "platform/rtl/Exceptions.h"
 #include "skin/FunctionsXml.h"
 
-#include <gtest/gtest.h>
-
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
+#include "platform/rtl/Exceptions.h"
 
 #include <clocale>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
 #include <optional>
 #include <string>
 
@@ -32,7 +31,7 @@ protected:
 
 struct ColorCase {
     const char* name;
-    const char* element; // the BORDER/COLOR element as written, or "" for none
+    const char* element;         // the BORDER/COLOR element as written, or "" for none
     std::optional<TColor> color; // nullopt: EConvertError
     const char* quoted;          // the text that the error quotes
 };
@@ -90,10 +89,11 @@ TEST_F(FunctionsXmlTest, IntegersUseTheSyntaxAndFallBackToTheDefault) {
     struct {
         const char* text;
         std::int32_t value;
-    } const cases[] = {{" 42", 42},  {"+42", 42},        {"42 ", -5}, {"$1F", 31},
-                       {"x1f", 31},  {"2147483648", -5}, {"", -5},    {"-2147483648", INT32_MIN}};
+    } const cases[] = {{" 42", 42}, {"+42", 42},        {"42 ", -5}, {"$1F", 31},
+                       {"x1f", 31}, {"2147483648", -5}, {"", -5},    {"-2147483648", INT32_MIN}};
     for (const auto& c : cases)
-        EXPECT_EQ(XmlGetInt(Skin(std::string("<WIDTH>") + c.text + "</WIDTH>"), kWidth, -5), c.value)
+        EXPECT_EQ(XmlGetInt(Skin(std::string("<WIDTH>") + c.text + "</WIDTH>"), kWidth, -5),
+                  c.value)
             << "text '" << c.text << "'";
 }
 
@@ -101,7 +101,7 @@ TEST_F(FunctionsXmlTest, CountsOnlyNodeSets) {
     const std::string doc = Skin("<TJVLABEL/><WIDTH>1</WIDTH><TJVLABEL/><TJVLABEL>x</TJVLABEL>");
     EXPECT_EQ(XmlGetCount(doc, kLabels), 3);
     EXPECT_EQ(XmlGetCount(doc, "//MASTER/LURVIKA/TTBXLINK2"), 0);
-    EXPECT_EQ(XmlGetCount(doc, "//MASTER/LURVIKA/TJVLABEL[["), 0); // syntax error
+    EXPECT_EQ(XmlGetCount(doc, "//MASTER/LURVIKA/TJVLABEL[["), 0);      // syntax error
     EXPECT_EQ(XmlGetCount(doc, "count(//MASTER/LURVIKA/TJVLABEL)"), 0); // a number
     EXPECT_EQ(XmlGetCount(doc, "string(//MASTER/LURVIKA/WIDTH)"), 0);   // a string
 }
@@ -147,8 +147,8 @@ TEST_F(FunctionsXmlTest, WhereTheRootPathIsFound) {
 }
 
 TEST_F(FunctionsXmlTest, DocumentsWithoutContextGiveDefaults) {
-    const std::string zeroBeforeEnd = std::string("<MASTER><LURVIKA><WIDTH>5</WIDTH>") + '\0' +
-                                      "</LURVIKA></MASTER>";
+    const std::string zeroBeforeEnd =
+        std::string("<MASTER><LURVIKA><WIDTH>5</WIDTH>") + '\0' + "</LURVIKA></MASTER>";
     for (const std::string& doc :
          {std::string(), std::string("not xml"), std::string("<MASTER><LURVIKA>"),
           std::string("<MASTER></LURVIKA>"), zeroBeforeEnd}) {
@@ -212,8 +212,11 @@ TEST_F(FunctionsXmlTest, KeptDocumentAnswersLikeAFreshParse) {
     const std::string a = Skin("<WIDTH>1</WIDTH><TJVLABEL><CAPTION>x</CAPTION></TJVLABEL>"
                                "<BORDER><COLOR>102030</COLOR></BORDER>");
     const std::string b = Skin("<WIDTH>2</WIDTH>");
-    const std::string queries[] = {kWidth, kLabels, "//MASTER/LURVIKA/TJVLABEL[1]/CAPTION/text()",
-                                   "//MASTER/LURVIKA/TJVLABEL[2]/CAPTION/text()", kColor,
+    const std::string queries[] = {kWidth,
+                                   kLabels,
+                                   "//MASTER/LURVIKA/TJVLABEL[1]/CAPTION/text()",
+                                   "//MASTER/LURVIKA/TJVLABEL[2]/CAPTION/text()",
+                                   kColor,
                                    "//MASTER/LURVIKA/TJVLABEL[["};
     for (const std::string& doc : {a, b, a}) {
         for (const std::string& q : queries) {

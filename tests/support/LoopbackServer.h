@@ -3,10 +3,9 @@
 // A real HTTP server on 127.0.0.1 with a port of the system's choosing, for
 // tests that transfer over the network. It counts the requests it answered.
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
+#include <httplib.h>
 #include <string>
 #include <thread>
 

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +19,9 @@ inline void Put32(QByteArray& out, std::uint32_t v) {
     Put16(out, std::uint16_t(v & 0xFFFF));
     Put16(out, std::uint16_t(v >> 16));
 }
-inline std::uint32_t ColorRef(QColor c) { return c.red() | c.green() << 8 | c.blue() << 16; }
+inline std::uint32_t ColorRef(QColor c) {
+    return c.red() | c.green() << 8 | c.blue() << 16;
+}
 
 // A placeable WMF of `width` x `height` units at `inch` units per inch,
 // filled white, with a rectangle `box` (left, top, right, bottom) in `color`.
@@ -36,26 +37,26 @@ inline QByteArray MakeWmf(int width, int height, int inch, QRect box, QColor col
         const std::uint32_t ref = ColorRef(c);
         record(0x02FC, {0, std::uint16_t(ref & 0xFFFF), std::uint16_t(ref >> 16), 0});
     };
-    record(0x020B, {0, 0});                                          // SETWINDOWORG
-    record(0x020C, {std::uint16_t(height), std::uint16_t(width)});   // SETWINDOWEXT
-    record(0x02FA, {5, 0, 0, 0, 0});                                 // CREATEPENINDIRECT, null pen
-    record(0x012D, {0});                                             // SELECTOBJECT pen
-    brush(Qt::white);                                                // object 1
+    record(0x020B, {0, 0});                                        // SETWINDOWORG
+    record(0x020C, {std::uint16_t(height), std::uint16_t(width)}); // SETWINDOWEXT
+    record(0x02FA, {5, 0, 0, 0, 0});                               // CREATEPENINDIRECT, null pen
+    record(0x012D, {0});                                           // SELECTOBJECT pen
+    brush(Qt::white);                                              // object 1
     record(0x012D, {1});
     record(0x041B, {std::uint16_t(height), std::uint16_t(width), 0, 0}); // RECTANGLE
-    brush(color);                                                    // object 2
+    brush(color);                                                        // object 2
     record(0x012D, {2});
     record(0x041B, {std::uint16_t(box.bottom()), std::uint16_t(box.right()),
                     std::uint16_t(box.top()), std::uint16_t(box.left())});
     record(0x0000, {}); // EOF
 
     QByteArray header;
-    Put16(header, 1);  // in memory
-    Put16(header, 9);  // header words
+    Put16(header, 1); // in memory
+    Put16(header, 9); // header words
     Put16(header, 0x0300);
     Put32(header, std::uint32_t((18 + records.size()) / 2));
-    Put16(header, 3);  // objects
-    Put32(header, 7);  // largest record, in words
+    Put16(header, 3); // objects
+    Put32(header, 7); // largest record, in words
     Put16(header, 0);
 
     QByteArray placeable;
@@ -86,36 +87,36 @@ inline QByteArray MakeEmf(int width, int height, QRect box, QColor color) {
             Put32(records, p);
         ++count;
     };
-    record(39, {1, 0, ColorRef(Qt::white), 0});        // CREATEBRUSHINDIRECT 1
-    record(37, {1});                                   // SELECTOBJECT
-    record(37, {0x80000008});                          // SELECTOBJECT NULL_PEN
-    record(43, {0, 0, std::uint32_t(width), std::uint32_t(height)});   // RECTANGLE
-    record(39, {2, 0, ColorRef(color), 0});            // CREATEBRUSHINDIRECT 2
+    record(39, {1, 0, ColorRef(Qt::white), 0});                      // CREATEBRUSHINDIRECT 1
+    record(37, {1});                                                 // SELECTOBJECT
+    record(37, {0x80000008});                                        // SELECTOBJECT NULL_PEN
+    record(43, {0, 0, std::uint32_t(width), std::uint32_t(height)}); // RECTANGLE
+    record(39, {2, 0, ColorRef(color), 0});                          // CREATEBRUSHINDIRECT 2
     record(37, {2});
-    record(43, {std::uint32_t(box.left()), std::uint32_t(box.top()),
-                std::uint32_t(box.right()), std::uint32_t(box.bottom())});
-    record(14, {0, 16, 20});                           // EOF
-    ++count; // the header
+    record(43, {std::uint32_t(box.left()), std::uint32_t(box.top()), std::uint32_t(box.right()),
+                std::uint32_t(box.bottom())});
+    record(14, {0, 16, 20}); // EOF
+    ++count;                 // the header
 
     QByteArray header;
     Put32(header, 1);
     Put32(header, 88);
-    for (int v : {0, 0, width - 1, height - 1})        // bounds, pixels
+    for (int v : {0, 0, width - 1, height - 1}) // bounds, pixels
         Put32(header, std::uint32_t(v));
     for (int v : {0, 0, width * 2540 / 96, height * 2540 / 96}) // frame, 0.01 mm
         Put32(header, std::uint32_t(v));
-    Put32(header, 0x464D4520);                         // " EMF"
+    Put32(header, 0x464D4520); // " EMF"
     Put32(header, 0x10000);
     Put32(header, std::uint32_t(88 + records.size()));
     Put32(header, std::uint32_t(count));
-    Put16(header, 3);                                  // handles
+    Put16(header, 3); // handles
     Put16(header, 0);
-    Put32(header, 0);                                  // no description
+    Put32(header, 0); // no description
     Put32(header, 0);
-    Put32(header, 0);                                  // no palette
-    Put32(header, 1920);                               // reference device, pixels
+    Put32(header, 0);    // no palette
+    Put32(header, 1920); // reference device, pixels
     Put32(header, 1080);
-    Put32(header, 508);                                // and millimetres (96 dpi)
+    Put32(header, 508); // and millimetres (96 dpi)
     Put32(header, 286);
     return header + records;
 }
@@ -199,12 +200,12 @@ inline void Chunk(QByteArray& out, const char* id, const QByteArray& data) {
 // (empty: in order) at `rate` jiffies (1/60 s) a step.
 inline QByteArray MakeAni(int size, const std::vector<QColor>& frames, int rate,
                           const std::vector<std::uint32_t>& sequence = {}) {
-    const std::uint32_t steps = sequence.empty() ? std::uint32_t(frames.size())
-                                                 : std::uint32_t(sequence.size());
+    const std::uint32_t steps =
+        sequence.empty() ? std::uint32_t(frames.size()) : std::uint32_t(sequence.size());
     QByteArray anih;
-    for (std::uint32_t v : {36u, std::uint32_t(frames.size()), steps, std::uint32_t(size),
-                            std::uint32_t(size), 32u, 1u, std::uint32_t(rate),
-                            sequence.empty() ? 1u : 3u})
+    for (std::uint32_t v :
+         {36u, std::uint32_t(frames.size()), steps, std::uint32_t(size), std::uint32_t(size), 32u,
+          1u, std::uint32_t(rate), sequence.empty() ? 1u : 3u})
         Put32(anih, v);
     QByteArray list("fram");
     for (const QColor& c : frames) {

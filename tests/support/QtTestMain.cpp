@@ -1,7 +1,6 @@
 // Test main for tests that make widgets: Qt's offscreen platform, whatever
 // display the machine has, so geometry and pixels are the same everywhere.
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {

@@ -18,7 +18,8 @@ inline std::string ReadFile(const std::string& path) {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lurvika-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lurvika-test-XXXXXX").string();
         FPath = mkdtemp(pattern.data());
     }
     ~TempDir() {

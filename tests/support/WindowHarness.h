@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +25,7 @@ public:
         void ShowError(const std::string& caption, const std::string& message) override {
             FOwner.Caption = caption;
             FOwner.Errors.push_back(message);
-            FOwner.WindowVisibleAtError =
-                FOwner.Form != nullptr && FOwner.Form->isVisible();
+            FOwner.WindowVisibleAtError = FOwner.Form != nullptr && FOwner.Form->isVisible();
         }
 
     private:

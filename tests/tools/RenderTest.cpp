@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +40,9 @@ RenderResult Render(const TempDir& dir, QStringList args,
     return result;
 }
 
-QString DriveForm(QString path) { return "Z:" + path.replace('/', '\\'); }
+QString DriveForm(QString path) {
+    return "Z:" + path.replace('/', '\\');
+}
 
 QProcessEnvironment ExamplesEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,8 +60,8 @@ TEST(Render, EveryExampleSkinBuildsWithoutError) {
             Render(dir, {location, "/BCONF:" + location.mid(6), "--screen", "1280x1024"},
                    ExamplesEnvironment());
         EXPECT_EQ(r.ExitCode, 0) << skin.toStdString() << r.Errors.toStdString();
-        EXPECT_TRUE(r.Json["error"].isNull()) << skin.toStdString() << ": "
-                                              << r.Json["error"].toString().toStdString();
+        EXPECT_TRUE(r.Json["error"].isNull())
+            << skin.toStdString() << ": " << r.Json["error"].toString().toStdString();
         const QJsonObject form = r.Json["form"].toObject();
         EXPECT_EQ(r.Png.size(), QSize(form["width"].toInt(), form["height"].toInt()))
             << skin.toStdString();
@@ -79,12 +80,14 @@ TEST(Render, EveryPictureFormatLoads) {
     image.fill(Qt::red);
     std::string items;
     const auto add = [&](const std::string& name) {
-        items += "<TIMAGE><FILENAME>" + DriveForm(QString::fromStdString(dir.File(name))).toStdString() +
+        items += "<TIMAGE><FILENAME>" +
+                 DriveForm(QString::fromStdString(dir.File(name))).toStdString() +
                  "</FILENAME></TIMAGE>";
     };
     for (const char* format : {"bmp", "ico", "jpg", "jpeg", "png"}) {
         const std::string name = std::string("p.") + format;
-        image.save(QString::fromStdString(dir.File(name)), format == std::string("jpg") ? "JPEG" : nullptr);
+        image.save(QString::fromStdString(dir.File(name)),
+                   format == std::string("jpg") ? "JPEG" : nullptr);
         add(name);
     }
     const auto write = [&](const std::string& name, const QByteArray& bytes) {
@@ -110,8 +113,9 @@ TEST(Render, EveryPictureFormatLoads) {
 
 TEST(Render, BadOptionsExitWithTwo) {
     TempDir dir;
-    for (const QStringList& args : {QStringList{"--screen", "big"}, QStringList{"--frobnicate", "x"},
-                                    QStringList{"--screen", "0x100"}}) {
+    for (const QStringList& args :
+         {QStringList{"--screen", "big"}, QStringList{"--frobnicate", "x"},
+          QStringList{"--screen", "0x100"}}) {
         QProcess process;
         process.start(LURVIKA_RENDER, args);
         process.waitForFinished(60000);
@@ -125,7 +129,8 @@ TEST(Render, BadOptionsExitWithTwo) {
 
 TEST(Render, ErrorIsReportedInTheDescription) {
     TempDir dir;
-    dir.Write("skin.xml", "<MASTER><LURVIKA><BORDER><COLOR>FF00</COLOR></BORDER></LURVIKA></MASTER>");
+    dir.Write("skin.xml",
+              "<MASTER><LURVIKA><BORDER><COLOR>FF00</COLOR></BORDER></LURVIKA></MASTER>");
     const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
     const RenderResult r = Render(dir, {"/CONF:" + location, "/BCONF:" + location});
     EXPECT_EQ(r.ExitCode, 0);

@@ -20,15 +20,14 @@ QJsonObject DescribeFont(const TFont& font) {
                        {"strikeout", font.Style.Has(TFontStyle::fsStrikeOut)}};
 }
 
-QString Text(const AnsiString& text) { return QString::fromLocal8Bit(text.c_str()); }
+QString Text(const AnsiString& text) {
+    return QString::fromLocal8Bit(text.c_str());
+}
 
 QJsonObject DescribeControl(const TFrmMain& form, const TControl& control) {
-    QJsonObject o{{"name", QString()},
-                  {"left", control.Left()},
-                  {"top", control.Top()},
-                  {"width", control.Width()},
-                  {"height", control.Height()},
-                  {"visible", control.Visible()}};
+    QJsonObject o{{"name", QString()},          {"left", control.Left()},
+                  {"top", control.Top()},       {"width", control.Width()},
+                  {"height", control.Height()}, {"visible", control.Visible()}};
     if (&control == form.BackGroundImg)
         o["name"] = "BackGroundImg";
     else if (&control == form.CloseBtn)

@@ -2,13 +2,13 @@
 // launcher does, but offscreen, and writes a picture and a JSON description
 // of it. Takes the launcher's own /CONF: and /BCONF: parameters.
 #include "app/Main.h"
+
 #include "platform/vcl/Application.h"
 #include "tools/render/FormDescription.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
