@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace lurvika {
 
@@ -14,6 +16,14 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor RGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<TColor>(red) | static_cast<TColor>(green) << 8 |
            static_cast<TColor>(blue) << 16;
+}
+
+// The colour as skins write it: six upper-case hexadecimal digits, red first.
+inline std::string ColorToHex(TColor color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", unsigned(color & 0xFF),
+                  unsigned((color >> 8) & 0xFF), unsigned((color >> 16) & 0xFF));
+    return text;
 }
 
 } // namespace lurvika

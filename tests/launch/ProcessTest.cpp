@@ -30,11 +30,6 @@ bool WaitForFile(const std::string& path, int lines = 1) {
     return false;
 }
 
-std::string DriveForm(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "Z:" + path;
-}
-
 // The test child beside this program, by name: found in the program folder.
 const std::string kChild = "lurvika_test_child";
 

@@ -14,6 +14,12 @@ inline std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The launcher's drive form of a host path: /tmp/x becomes Z:\tmp\x.
+inline std::string DriveForm(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
 public:
@@ -33,13 +39,7 @@ public:
     std::string File(const std::string& name) const { return (FPath / name).string(); }
 
     // The folder in the launcher's own drive form: Z:\tmp\lurvika-test-...
-    std::string DriveForm() const {
-        std::string s = "Z:" + FPath.string();
-        for (char& c : s)
-            if (c == '/')
-                c = '\\';
-        return s;
-    }
+    std::string DriveForm() const { return ::DriveForm(FPath.string()); }
 
     std::string Write(const std::string& name, const std::string& content) const {
         const std::string path = File(name);

@@ -40,8 +40,8 @@ RenderResult Render(const TempDir& dir, QStringList args,
     return result;
 }
 
-QString DriveForm(QString path) {
-    return "Z:" + path.replace('/', '\\');
+QString DriveForm(const QString& path) {
+    return QString::fromStdString(::DriveForm(path.toStdString()));
 }
 
 QProcessEnvironment ExamplesEnvironment() {

@@ -54,13 +54,6 @@ constexpr std::string_view kRoot = "//MASTER/LURVIKA/";
 constexpr std::string_view kText = "/text()";
 constexpr std::string_view kItemPrefix = "]/";
 
-std::string ColorText(TColor c) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF,
-                  (c >> 16) & 0xFF);
-    return buffer;
-}
-
 void AddPlacement(TRule& rule) {
     for (std::string_view suffix : {s::kPlaceLeft, s::kPlaceTop, s::kPlaceBottom, s::kPlaceRight})
         Add(rule, Strip(suffix, "/", kText), TKind::Int, "0");
@@ -69,7 +62,7 @@ void AddPlacement(TRule& rule) {
 void AddFont(TRule& item) {
     TRule& font = Add(item, Strip(s::kItemFont, kItemPrefix, ""), TKind::Container);
     Add(font, Strip(s::kFontColor.Path, "/", kText), TKind::Color,
-        ColorText(s::kFontColor.Default));
+        ColorToHex(s::kFontColor.Default));
     Add(font, Strip(s::kFontSize.Path, "/", kText), TKind::Int,
         std::to_string(s::kFontSize.Default));
     Add(font, Strip(s::kFontName.Path, "/", kText), TKind::Text);
@@ -88,8 +81,8 @@ const TRule& Format() {
         value(s::kWidth.Path, TKind::Int, std::to_string(s::kWidth.Default));
         value(s::kHeight.Path, TKind::Int, std::to_string(s::kHeight.Default));
         value(s::kBorderSize.Path, TKind::Int, std::to_string(s::kBorderSize.Default));
-        value(s::kBorderColor.Path, TKind::Color, ColorText(s::kBorderColor.Default));
-        value(s::kBackgroundColor.Path, TKind::Color, ColorText(s::kBackgroundColor.Default));
+        value(s::kBorderColor.Path, TKind::Color, ColorToHex(s::kBorderColor.Default));
+        value(s::kBackgroundColor.Path, TKind::Color, ColorToHex(s::kBackgroundColor.Default));
         value(s::kBackgroundImageFileName.Path, TKind::Picture);
         value(s::kBackgroundImageStretch.Path, TKind::Bool, "1");
         AddPlacement(*value(s::kBackgroundImage, TKind::Container));
@@ -114,7 +107,7 @@ const TRule& Format() {
         field(label, s::kItemCaption.Path, TKind::Text);
         AddFont(label);
         field(label, s::kLabelShadowColor.Path, TKind::Color,
-              ColorText(s::kLabelShadowColor.Default));
+              ColorToHex(s::kLabelShadowColor.Default));
         field(label, s::kLabelShadowSize.Path, TKind::Int, "0");
         field(label, s::kLabelShadowPosition.Path, TKind::Int, "0");
         field(label, s::kLabelAngle.Path, TKind::Int, "0");

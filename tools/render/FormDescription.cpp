@@ -78,8 +78,7 @@ QJsonObject DescribeControl(const TFrmMain& form, const TControl& control) {
 } // namespace
 
 QString ColorText(std::uint32_t color) {
-    return QString::asprintf("%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
-                             (color >> 16) & 0xFF);
+    return QString::fromStdString(ColorToHex(color));
 }
 
 QJsonObject DescribeForm(const TFrmMain& form, const std::optional<std::string>& error) {
