@@ -32,9 +32,7 @@ bool IsSafeCacheName(const AnsiString& name) {
 
 void ReadWholeFile(const AnsiString& path, AnsiString& text) {
     TFileReader file(path);
-    char block[1024];
-    while (const std::size_t n = file.Read(block, sizeof block))
-        text.append(block, n);
+    file.AppendTo(text);
     file.Close();
     std::erase_if(text, [](char c) { return c == '\n' || c == '\t'; });
 }

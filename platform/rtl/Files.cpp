@@ -87,6 +87,12 @@ std::size_t TFileReader::Read(char* buffer, std::size_t size) {
     }
 }
 
+void TFileReader::AppendTo(std::string& text) {
+    char block[1024];
+    while (const std::size_t n = Read(block, sizeof block))
+        text.append(block, n);
+}
+
 void TFileReader::Close() {
     const int fd = FFd;
     FFd = -1;

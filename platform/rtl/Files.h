@@ -31,6 +31,8 @@ public:
 
     // Up to `size` bytes into `buffer`; 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size);
+    // Appends the rest of the file to `text`, read in blocks of 1,024 bytes.
+    void AppendTo(std::string& text);
     void Close();
 
 private:

@@ -20,9 +20,7 @@ int main(int argc, char** argv) {
         if (!lurvika::FileExists(file))
             throw lurvika::Exception("no such file");
         lurvika::TFileReader reader(file);
-        char block[1024];
-        while (const std::size_t n = reader.Read(block, sizeof block))
-            text.append(block, n);
+        reader.AppendTo(text);
         reader.Close();
     } catch (const lurvika::Exception& e) {
         std::fprintf(stderr, "lurvika-check: %s: %s\n", file.c_str(), e.Message().c_str());
