@@ -46,14 +46,23 @@ wait_for() {
   done
 }
 
-# wait_exit PID SECONDS: the process's exit code, or 124 when it still runs.
+# wait_exit PID SECONDS: waits until the process ends or the time-out passes,
+# and sets EXIT_CODE to its exit code, or to 124 when it still runs. Only the
+# shell that started a process can collect its exit code, so this must not run
+# inside $(...) or a pipe: a subshell's `wait` gives 127 at once.
 wait_exit() {
+  EXIT_CODE=124
+  if [ "$BASHPID" != "$$" ]; then
+    echo "wait_exit: called in a subshell, which cannot wait for $1" >&2
+    return 1
+  fi
   local deadline=$((SECONDS + $2))
   while kill -0 "$1" 2>/dev/null; do
-    if [ $SECONDS -ge $deadline ]; then echo 124; return; fi
+    [ $SECONDS -ge $deadline ] && return 0
     sleep 0.1
   done
-  wait "$1"; echo $?
+  wait "$1"
+  EXIT_CODE=$?
 }
 
 # window_of_size WxH: the visible launcher window of that size (the main window).

@@ -52,5 +52,6 @@ click_link 160
 check "launcher stays usable after the error" wait_for 10 test -s "$WORK/second"
 
 xdotool mousemove $((ox + 400 - 16)) $((oy + 16)) click 1
-check "closes with 0" test "$(wait_exit "$pid" 10)" = 0
+wait_exit "$pid" 10
+check "closes with 0" test "$EXIT_CODE" = 0
 finish

@@ -23,7 +23,8 @@ check "wide window at 0,134" test "$(window_position "$win")" = "0,134"
 
 # The close button (20,30 on the panel) ends the launcher with exit code 0.
 xdotool mousemove 36 180 click 1
-check "close button exits with 0" test "$(wait_exit "$LAST_PID" 10)" = 0
+wait_exit "$LAST_PID" 10
+check "close button exits with 0" test "$EXIT_CODE" = 0
 
 # A malformed colour: the error box first, the window after OK.
 skin broken.xml '<WIDTH>700</WIDTH><HEIGHT>500</HEIGHT><BORDER><COLOR>FF00</COLOR></BORDER>
@@ -38,6 +39,7 @@ check "window appears after OK" wait_for 10 window_of_size 700x500
 win=$(window_of_size 700x500)
 check "centred 700x500 window" test "$(window_position "$win")" = "162,134"
 xdotool mousemove 178 150 click 1
-check "closes with 0 after an error" test "$(wait_exit "$LAST_PID" 10)" = 0
+wait_exit "$LAST_PID" 10
+check "closes with 0 after an error" test "$EXIT_CODE" = 0
 
 finish
