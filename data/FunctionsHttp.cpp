@@ -8,44 +8,60 @@
 
 namespace lurvika {
 
-bool HttpGetText(const AnsiString& Url, AnsiString& Text) {
+namespace {
+
+bool Report(const TTransferResult& result, TTransferResult* outcome) {
+    if (outcome)
+        *outcome = result;
+    return result.Complete();
+}
+
+} // namespace
+
+bool HttpGetText(const AnsiString& Url, AnsiString& Text, TTransferResult* Outcome) {
     Text.clear();
     std::size_t blockUsed = 0; // bytes of the current block seen so far
     bool blockCut = false;     // the current block held a zero byte
-    const TTransferResult result = InternetGet(Url, [&](std::string_view data) {
-        while (!data.empty()) {
-            const std::size_t take = std::min(kHttpBlockSize - blockUsed, data.size());
-            const std::string_view piece = data.substr(0, take);
-            if (!blockCut) {
-                const std::size_t zero = piece.find('\0');
-                Text.append(piece.substr(0, zero));
-                blockCut = zero != std::string_view::npos;
+    const TTransferResult result = InternetGet(
+        Url,
+        [&](std::string_view data) {
+            while (!data.empty()) {
+                const std::size_t take = std::min(kHttpBlockSize - blockUsed, data.size());
+                const std::string_view piece = data.substr(0, take);
+                if (!blockCut) {
+                    const std::size_t zero = piece.find('\0');
+                    Text.append(piece.substr(0, zero));
+                    blockCut = zero != std::string_view::npos;
+                }
+                blockUsed += take;
+                if (blockUsed == kHttpBlockSize) {
+                    blockUsed = 0;
+                    blockCut = false;
+                }
+                data.remove_prefix(take);
             }
-            blockUsed += take;
-            if (blockUsed == kHttpBlockSize) {
-                blockUsed = 0;
-                blockCut = false;
-            }
-            data.remove_prefix(take);
-        }
-    });
-    if (!result.Complete) {
+        },
+        TTransferLimits{.MaxBytes = kHttpTextMaxBytes});
+    if (!Report(result, Outcome)) {
         Text.clear();
         return false;
     }
     return true;
 }
 
-bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName) {
+bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransferResult* Outcome) {
     // Created with the first byte of a successful answer, so that an error
     // answer or an unreachable server leaves nothing behind.
     std::optional<TAtomicFileWriter> file;
-    const TTransferResult result = InternetGet(Url, [&](std::string_view data) {
-        if (!file)
-            file.emplace(FileName);
-        file->Write(data);
-    });
-    if (!result.Complete)
+    const TTransferResult result = InternetGet(
+        Url,
+        [&](std::string_view data) {
+            if (!file)
+                file.emplace(FileName);
+            file->Write(data);
+        },
+        TTransferLimits{.MaxBytes = kHttpDownloadMaxBytes});
+    if (!Report(result, Outcome))
         return false;
     if (!file)
         file.emplace(FileName); // a successful empty body is an empty file

@@ -1,6 +1,7 @@
 #include "data/FunctionsHttp.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "support/HostileHandlers.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
@@ -60,6 +61,14 @@ protected:
         });
         s.Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(200'000, 'b'), "image/png");
+        });
+        s.Get("/endless.png", hostile::Endless(FServer, "image/png"));
+        s.Get("/endless.xml", hostile::Endless(FServer, "text/xml"));
+        s.Get("/document-over-cap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kHttpTextMaxBytes + 1, 'd'), "text/xml");
+        });
+        s.Get("/document-at-cap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kHttpTextMaxBytes, 'd'), "text/xml");
         });
         FServer.Start();
     }
@@ -132,6 +141,34 @@ TEST_F(FunctionsHttpTest, TransferCutShortLeavesNoFile) {
     AnsiString text = "stale";
     EXPECT_FALSE(HttpGetText(FServer.Url("/cut.png"), text));
     EXPECT_EQ(text, "");
+}
+
+TEST_F(FunctionsHttpTest, DocumentOverItsCapIsAFailedTransfer) {
+    struct {
+        const char* path;
+        bool whole;
+    } const cases[] = {
+        {"/endless.xml", false},
+        {"/document-over-cap", false},
+        {"/document-at-cap", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        AnsiString text = "stale";
+        TTransferResult outcome;
+        EXPECT_EQ(HttpGetText(FServer.Url(c.path), text, &outcome), c.whole);
+        EXPECT_EQ(text.size(), c.whole ? kHttpTextMaxBytes : 0u);
+        EXPECT_EQ(outcome.Failure,
+                  c.whole ? TTransferFailure::tfNone : TTransferFailure::tfTooLarge);
+    }
+}
+
+TEST_F(FunctionsHttpTest, EndlessPictureIsAbortedAtItsCapAndLeavesNoFile) {
+    TTransferResult outcome;
+    EXPECT_FALSE(HttpDownloadFile(FServer.Url("/endless.png"), FDir.File("endless.png"), &outcome));
+    EXPECT_EQ(outcome.Failure, TTransferFailure::tfTooLarge);
+    EXPECT_LE(outcome.Bytes, kHttpDownloadMaxBytes);
+    EXPECT_EQ(FDir.Listing(), "");
 }
 
 TEST_F(FunctionsHttpTest, FailedWriteRaisesAndRemovesTheTemporaryFile) {

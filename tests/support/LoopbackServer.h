@@ -35,6 +35,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void Stop() {
+        FStopping = true;
         if (FThread.joinable()) {
             FServer.stop();
             FThread.join();
@@ -46,12 +47,16 @@ public:
         return "http://127.0.0.1:" + std::to_string(FPort) + path;
     }
     int Requests() const { return FRequests; }
+    // Set when the server is being stopped: handlers that hold a connection
+    // open on purpose (a silent or endless server) end when they see it.
+    bool Stopping() const { return FStopping; }
 
 private:
     httplib::Server FServer;
     std::thread FThread;
     int FPort = 0;
     std::atomic<int> FRequests{0};
+    std::atomic<bool> FStopping{false};
 };
 
 // A loopback port on which nothing listens.
