@@ -115,8 +115,9 @@ TEST_F(InternetTransferTest, EachEndHasItsKindAndReason) {
             EXPECT_EQ(r.Reason, c.reason);
         }
         EXPECT_EQ(r.Bytes, FBody.size());
-        if (c.limits.MaxBytes != 0)
+        if (c.limits.MaxBytes != 0) {
             EXPECT_LE(FBody.size(), c.limits.MaxBytes);
+        }
     }
     EXPECT_EQ(FBody, ""); // the redirect's own body is not taken
 }
