@@ -30,6 +30,15 @@ bool IsSafeCacheName(const AnsiString& name) {
     return name != "." && name != ".." && name.find_first_of("\\:") == AnsiString::npos;
 }
 
+// An installed copy's program folder belongs to the administrator, who may
+// ship pictures there (looked for first); what a user downloads goes to that
+// user's own cache folder, private to them.
+AnsiString UserCachePath(const AnsiString& name) {
+    const std::string folder = UserCacheFolder();
+    CreateFolders(folder, 0700);
+    return folder + '/' + name;
+}
+
 void ReadWholeFile(const AnsiString& path, AnsiString& text) {
     TFileReader file(path);
     file.AppendTo(text);
@@ -76,6 +85,11 @@ bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
             return false;
         if (FileExists(Location))
             return true;
+        if (CacheFolder.empty() && !FolderWritable(ProgramFolder())) {
+            Location = UserCachePath(name);
+            if (FileExists(Location))
+                return true;
+        }
         return HttpDownloadFile(url, Location);
     }
     case TLocationKind::lkHttps:

@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ std::string Slashes(std::string_view path) {
 }
 
 [[noreturn]] void RaiseInOutError(const char* what, std::string_view path, int error) {
-    throw EInOutError(std::string(what) + " \"" + std::string(path) + "\": " + std::strerror(error),
+    throw EInOutError(std::string(what) + " \"" + MessagePath(path) + "\": " + std::strerror(error),
                       error);
 }
 
@@ -57,6 +59,41 @@ AnsiString ProgramFolder() {
     if (error)
         return {};
     return self.parent_path().string();
+}
+
+std::string MessagePath(std::string_view path) {
+    return HostPath(path).value_or(std::string(path));
+}
+
+bool FolderWritable(std::string_view folder) {
+    const std::optional<std::string> host = HostPath(folder);
+    return host && !host->empty() &&
+           ::faccessat(AT_FDCWD, host->c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string UserCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/lurvika";
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] ? home : "";
+    if (base.empty())
+        if (const passwd* user = ::getpwuid(::getuid()))
+            base = user->pw_dir;
+    return base + "/.cache/lurvika";
+}
+
+void CreateFolders(std::string_view folder, unsigned mode) {
+    const std::optional<std::string> host = HostPath(folder);
+    if (!host)
+        return;
+    for (std::size_t slash = host->find('/', 1);; slash = host->find('/', slash + 1)) {
+        const std::string part = host->substr(0, slash);
+        if (!part.empty())
+            ::mkdir(part.c_str(), static_cast<mode_t>(mode));
+        if (slash == std::string::npos)
+            return;
+    }
 }
 
 bool FileExists(std::string_view path) {

@@ -17,6 +17,22 @@ std::optional<std::string> HostPath(std::string_view path);
 // The folder of the running program's own file, without a trailing separator.
 AnsiString ProgramFolder();
 
+// A path as messages name it: the host path, in one form, so that a program
+// folder joined to a file name by a backslash does not show as "/a/b\\c".
+std::string MessagePath(std::string_view path);
+
+// Whether the user may create files in the folder (a portable copy, as
+// opposed to one installed in a folder of the administrator's).
+bool FolderWritable(std::string_view folder);
+
+// Where this user's downloads of an installed copy go: $XDG_CACHE_HOME/lurvika
+// when that is an absolute path, else ~/.cache/lurvika. A host path.
+std::string UserCacheFolder();
+
+// Creates the folder and any missing parents, each new one with `mode`.
+// Failures are left to the first file written there to report.
+void CreateFolders(std::string_view folder, unsigned mode);
+
 // True only for an existing regular file; a folder of that name does not count.
 bool FileExists(std::string_view path);
 

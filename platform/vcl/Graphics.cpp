@@ -114,7 +114,11 @@ QString StripAccelChars(const QString& caption) {
     return out;
 }
 
-TPicture LoadPictureFromFile(std::string_view fileName) {
+TPicture LoadPictureFromFile(std::string_view location) {
+    // Readers and messages alike take the host path: one form, even for a
+    // folder joined to a cache name by a backslash.
+    const std::string hostPath = HostPathOf(location);
+    const std::string_view fileName = hostPath;
     const std::string ext = ExtensionOf(fileName);
     TPicture picture;
     if (ext == "bmp") {
@@ -153,8 +157,8 @@ TPicture LoadPictureFromFile(std::string_view fileName) {
     return picture;
 }
 
-QImage LoadPngFromFile(std::string_view fileName) {
-    return ReadImage(fileName, "png", "PNG");
+QImage LoadPngFromFile(std::string_view location) {
+    return ReadImage(HostPathOf(location), "png", "PNG");
 }
 
 } // namespace lurvika

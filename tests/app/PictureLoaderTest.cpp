@@ -56,6 +56,18 @@ TEST(PictureLoader, WrongContentOrExtensionIsThePictureError) {
             EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
         }
     }
+    // A program folder joined to a cache name by a backslash: the message
+    // names the file in one form.
+    for (const auto load : {+[](const std::string& f) { LoadPictureFromFile(f); },
+                            +[](const std::string& f) { LoadPngFromFile(f); }}) {
+        try {
+            load(dir.Path().string() + "\\text.bmp");
+            ADD_FAILURE() << "no picture error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(e.Message().find("\"" + dir.File("text.bmp") + "\""), std::string::npos)
+                << e.Message();
+        }
+    }
     EXPECT_THROW(LoadPngFromFile(dir.File("text.bmp")), EInvalidGraphic);
     EXPECT_EQ(LoadPngFromFile(dir.File("png-inside.gif")).width(), 8);
 }

@@ -1,12 +1,14 @@
 #include "platform/rtl/Files.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace lurvika;
 
@@ -96,6 +98,67 @@ TEST(Files, AtomicWriterCannotCreateWhereNoFolderIs) {
         EXPECT_THROW(writer.Commit(), EInOutError);
     }
     EXPECT_EQ(dir.Listing(), "taken");
+}
+
+TEST(Files, ErrorsNamePathsInOneForm) {
+    TempDir dir;
+    // A program folder (a host path) joined to a cache name by a backslash.
+    const std::string mixed = dir.Path().string() + "/missing-folder\\close.png";
+    try {
+        TAtomicFileWriter writer(mixed);
+        FAIL() << "no EInOutError";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + dir.Path().string() +
+                                   "/missing-folder/close.png\": No such file or directory");
+    }
+    EXPECT_EQ(MessagePath("Z:\\srv\\a.png"), "/srv/a.png");
+    EXPECT_EQ(MessagePath("C:\\a.png"), "C:\\a.png"); // names no host file: as given
+}
+
+TEST(Files, UserCacheFolderFollowsXdgRules) {
+    struct {
+        const char* name;
+        std::optional<std::string> xdg, home;
+        std::string folder;
+    } const cases[] = {
+        {"XDG_CACHE_HOME", "/var/cache/u1", "/home/u1", "/var/cache/u1/lurvika"},
+        {"unset: under HOME", std::nullopt, "/home/u1", "/home/u1/.cache/lurvika"},
+        {"empty: under HOME", "", "/home/u1", "/home/u1/.cache/lurvika"},
+        {"relative: ignored", "cache", "/home/u1", "/home/u1/.cache/lurvika"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv xdg("XDG_CACHE_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(UserCacheFolder(), c.folder) << c.name;
+    }
+}
+
+TEST(Files, CreateFoldersMakesPrivateParents) {
+    TempDir dir;
+    const std::string target = dir.File("a/b/lurvika");
+    CreateFolders(target, 0700);
+    struct stat info {};
+    for (const std::string& folder : {dir.File("a"), dir.File("a/b"), target}) {
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+    // An existing folder keeps its rights.
+    ::chmod(target.c_str(), 0755);
+    CreateFolders(target, 0700);
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
+TEST(Files, FolderWritableOnlyForFoldersThatTakeFiles) {
+    TempDir dir;
+    dir.Write("file", "x");
+    EXPECT_TRUE(FolderWritable(dir.Path().string()));
+    EXPECT_TRUE(FolderWritable(dir.DriveForm()));
+    EXPECT_FALSE(FolderWritable(dir.File("missing")));
+    EXPECT_FALSE(FolderWritable(dir.File("file")));
+    EXPECT_FALSE(FolderWritable("C:\\Windows"));
+    EXPECT_FALSE(FolderWritable(""));
 }
 
 } // namespace
