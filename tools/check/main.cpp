@@ -4,12 +4,30 @@
 // 2 when the file cannot be read.
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/InfoOptions.h"
 #include "tools/check/SkinCheck.h"
 
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: lurvika-check SKIN.xml\n"
+    "Lists, with line numbers, what the launcher will silently ignore in a skin\n"
+    "document (warnings) and where it will stop building its window (errors).\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 without errors, 1 when an error is found, 2 when the file\n"
+    "cannot be read. See lurvika-check(1).\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika-check", kHelp))
+        return *answered;
     if (argc != 2) {
         std::fprintf(stderr, "usage: lurvika-check SKIN.xml\n");
         return 2;

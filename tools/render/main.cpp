@@ -3,6 +3,7 @@
 // of it. Takes the launcher's own /CONF: and /BCONF: parameters.
 #include "app/Main.h"
 
+#include "platform/rtl/InfoOptions.h"
 #include "platform/vcl/Application.h"
 #include "tools/render/FormDescription.h"
 
@@ -34,6 +35,23 @@ struct TOptions {
     QSize Screen;
 };
 
+constexpr const char* kHelp =
+    "Usage: lurvika-render [/CONF:LOCATION] [/BCONF:LOCATION] [--png FILE]\n"
+    "                      [--json FILE] [--screen WIDTHxHEIGHT]\n"
+    "Builds the launcher's window from a skin exactly as the launcher does, but\n"
+    "offscreen, and writes a picture of it and a JSON description of its controls.\n"
+    "\n"
+    "  /CONF:, /BCONF:        the skin document's locations, as for lurvika\n"
+    "  --png FILE             write the window as a PNG picture\n"
+    "  --json FILE            write every control's kind, place and content\n"
+    "  --screen WIDTHxHEIGHT  the size of the screen that the window is placed on\n"
+    "  --help                 print this help and exit\n"
+    "  --version              print the version and exit\n"
+    "\n"
+    "Pictures are cached where the launcher caches them: the program folder when\n"
+    "the user may write there, otherwise $XDG_CACHE_HOME/lurvika. See\n"
+    "lurvika-render(1).\n";
+
 int Usage(const char* problem) {
     std::fprintf(stderr,
                  "lurvika-render: %s\n"
@@ -46,6 +64,8 @@ int Usage(const char* problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika-render", kHelp))
+        return *answered;
     TOptions options;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
