@@ -1,11 +1,52 @@
 #include "app/Main.h"
 
+#include "data/FunctionsGetData.h"
+#include "platform/rtl/InfoOptions.h"
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <string>
+
+namespace {
+
+std::string HelpText() {
+    return std::string(
+               "Usage: lurvika [/CONF:LOCATION] [/BCONF:LOCATION]\n"
+               "Shows the launcher window that a skin document describes.\n"
+               "\n"
+               "  /CONF:LOCATION   where the skin document is\n"
+               "  /BCONF:LOCATION  where to look when the first location fails\n"
+               "  --help           print this help and exit\n"
+               "  --version        print the version and exit\n"
+               "\n"
+               "The options' letters may be of either case; other parameters are ignored.\n"
+               "A location is a path relative to the program folder, a drive path such as\n"
+               "'Z:\\srv\\skins\\lab.xml' (Z:\\ is the root of the file system), a network\n"
+               "path such as '\\\\server\\share\\lab.xml', or an HTTP URL, and may name\n"
+               "environment variables as %NAME%. A location that is not given is\n"
+               "replaced by ") +
+           lurvika::DefaultConfigUrl +
+           ".\n"
+           "\n"
+           "Pictures named by URL are downloaded once and cached in the program folder\n"
+           "when the user may write there, otherwise in $XDG_CACHE_HOME/lurvika\n"
+           "(~/.cache/lurvika); a picture in the program folder is used first.\n"
+           "\n"
+           "Warnings go to standard error; set QT_LOGGING_RULES='lurvika.*.debug=true'\n"
+           "for every step of the build. See lurvika(1).\n";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika", HelpText()))
+        return *answered;
     QApplication qt(argc, argv);
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/lurvika/icon-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     lurvika::TApplication application(std::make_unique<lurvika::TMessageBoxErrorBox>());
     application.CreateForm<lurvika::TFrmMain>();
     return application.Run();

@@ -15,6 +15,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # the single-byte locale that the code page tests read texts into
   locales
+  # the Debian package and its checks: shlibdeps, lintian, the desktop entry,
+  # the manual pages, the loopback picture server of the install test, and
+  # the icon's PNG sizes (packaging/icons/render-icons.sh)
+  dpkg-dev file lintian desktop-file-utils groff-base man-db python3 x11-utils librsvg2-bin
+  # the Wayland platform that the package recommends
+  qt6-wayland
 )
 
 missing=()

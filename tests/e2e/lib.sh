@@ -5,6 +5,10 @@ set -u
 PASSED=0
 FAILED=0
 WORK=$(mktemp -d)
+# Qt wants a runtime folder of the user's own and says so on standard error
+# when it has none; the launchers started here get a private one.
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 XVFB_PID=
 PIDS=()
 
