@@ -78,7 +78,10 @@ void TFrmMain::FormShow(QObject*) {
     ReadCommandLine(FParameters);
     LoadConfiguration(EnvApplication.ConfigLocation, EnvApplication.BackupConfigLocation,
                       DefaultConfigUrl, "", 3, 100, EnvApplication.ConfigText);
-    const AnsiString& text = EnvApplication.ConfigText;
+    // Every value below is one question of this text: asked of the queries'
+    // own copy, each finds the parsed document without reading the text again.
+    const std::shared_ptr<const AnsiString> held = HoldXmlDocumentText(EnvApplication.ConfigText);
+    const AnsiString& text = *held;
     ReadWindowSize(text);
     ReadBorderAndColors(text);
     ReadBackgroundPicture(text);

@@ -11,6 +11,8 @@ packages=(
   libemf2svg-dev libwmf-dev fonts-urw-base35
   # what the window draws with, and the run command's display and screenshot
   fonts-dejavu-core xvfb xauth xdotool imagemagick
+  # the whole-process benchmarks watch the first drawing through X damage
+  libxdamage-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # the single-byte locale that the code page tests read texts into

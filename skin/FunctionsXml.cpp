@@ -7,7 +7,10 @@
 #include <climits>
 #include <libxml/parser.h>
 #include <libxml/xpathInternals.h>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace lurvika {
 
@@ -21,6 +24,53 @@ namespace {
 // rest of the path is applied to the same context nodes in the same order.
 constexpr std::string_view kSkinRootPath = schema::kRootPath;
 constexpr std::string_view kSkinRootVariable = "lurvikaSkinRoots";
+
+// An item's values are asked as the root path, "/NAME[n]" and the value's
+// own path. libxml2 answers "NAME[n]" by walking the list from its first
+// element, which makes building a list of N items cost N squared; the
+// elements of each name are therefore listed once per document and the n-th
+// one bound to this variable for the question.
+constexpr std::string_view kSkinItemVariable = "lurvikaSkinItem";
+
+// "/NAME[n]" at the start of `rest`, followed by nothing or by "/": the
+// name, n and what follows. Anything else (another axis, a prefix, a
+// predicate that is not a plain number) is left to libxml2.
+struct TItemStep {
+    std::string_view Name;
+    long Position = 0;
+    std::string_view Tail;
+};
+
+bool IsNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+std::optional<TItemStep> ParseItemStep(std::string_view rest) {
+    if (rest.size() < 2 || rest[0] != '/' || !IsNameStart(rest[1]))
+        return std::nullopt;
+    std::size_t i = 1;
+    while (i < rest.size() && IsNameChar(rest[i]))
+        ++i;
+    TItemStep step;
+    step.Name = rest.substr(1, i - 1);
+    if (i >= rest.size() || rest[i] != '[')
+        return std::nullopt;
+    const std::size_t digits = ++i;
+    // Nine digits at most, so that the number always fits; longer ones are
+    // libxml2's to read.
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i - digits < 9)
+        step.Position = step.Position * 10 + (rest[i++] - '0');
+    if (i == digits || i >= rest.size() || rest[i] != ']')
+        return std::nullopt;
+    step.Tail = rest.substr(i + 1);
+    if (!step.Tail.empty() && step.Tail.front() != '/')
+        return std::nullopt;
+    return step;
+}
 
 } // namespace
 
@@ -74,7 +124,11 @@ public:
             expression.substr(std::min(expression.size(), kSkinRootPath.size()));
         if (FSkinRootsBound && expression.starts_with(kSkinRootPath) &&
             (rest.empty() || rest.front() == '/')) {
-            expr.append("$").append(kSkinRootVariable).append(rest);
+            const std::optional<TItemStep> item = FItemsIndexed ? ParseItemStep(rest) : std::nullopt;
+            if (item && BindItem(*item))
+                expr.append("$").append(kSkinItemVariable).append(item->Tail);
+            else
+                expr.append("$").append(kSkinRootVariable).append(rest);
         } else {
             expr.assign(expression);
         }
@@ -91,16 +145,54 @@ private:
             reinterpret_cast<const xmlChar*>(std::string(kSkinRootPath).c_str()), FContext.get()));
         if (!roots || roots->type != XPATH_NODESET)
             return;
+        // With one root, "NAME[n]" below it is the n-th child element of that
+        // name; with several it is one node per root, left to libxml2.
+        xmlNode* const skinRoot = roots->nodesetval != nullptr && roots->nodesetval->nodeNr == 1
+                                      ? roots->nodesetval->nodeTab[0]
+                                      : nullptr;
         const std::string name(kSkinRootVariable);
         FSkinRootsBound =
             xmlXPathRegisterVariable(FContext.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
                                      roots.release()) == 0;
+        if (FSkinRootsBound && skinRoot != nullptr && skinRoot->type == XML_ELEMENT_NODE)
+            IndexItems(skinRoot);
+    }
+
+    // The child elements of the skin root by name, in document order. A name
+    // test without a prefix selects only elements in no namespace, so only
+    // those are listed.
+    void IndexItems(xmlNode* skinRoot) {
+        for (xmlNode* child = skinRoot->children; child != nullptr; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE && child->ns == nullptr)
+                FItems[reinterpret_cast<const char*>(child->name)].push_back(child);
+        }
+        FItemsIndexed = true;
+    }
+
+    // Binds the item variable to the node that the step selects, or to no
+    // node when the list is shorter (or n is 0).
+    bool BindItem(const TItemStep& step) {
+        xmlNode* node = nullptr;
+        FItemKey.assign(step.Name);
+        if (const auto found = FItems.find(FItemKey);
+            found != FItems.end() && step.Position >= 1 &&
+            static_cast<std::size_t>(step.Position) <= found->second.size())
+            node = found->second[static_cast<std::size_t>(step.Position) - 1];
+        xmlXPathObject* value = xmlXPathNewNodeSet(node);
+        if (value == nullptr)
+            return false;
+        const std::string name(kSkinItemVariable);
+        return xmlXPathRegisterVariable(FContext.get(),
+                                        reinterpret_cast<const xmlChar*>(name.c_str()), value) == 0;
     }
 
     std::unique_ptr<xmlDoc, TXmlDocDeleter> FDoc;
     xmlNode* FRoot;
     std::unique_ptr<xmlXPathContext, TXPathContextDeleter> FContext;
     bool FSkinRootsBound = false;
+    bool FItemsIndexed = false;
+    std::unordered_map<std::string, std::vector<xmlNode*>> FItems;
+    std::string FItemKey;
 };
 
 namespace {
@@ -108,10 +200,19 @@ namespace {
 // The parsed form of the last text asked about. The window build asks a few
 // dozen questions per item of the same text; parsing it once instead of per
 // question is what keeps large skins quick to show.
+//
+// The cache keeps its own copy of the text, which nobody can change. A
+// question asked of that very copy (see HoldXmlDocumentText) is recognised
+// by its address and length alone: while the cache holds the copy no other
+// text can live at that address. Any other text is compared in full.
 struct TDocumentCache {
-    bool Valid = false;
-    std::string Text;
+    std::shared_ptr<const AnsiString> Text;
     std::shared_ptr<TParsedDocument> Document;
+
+    bool Holds(std::string_view text) const {
+        return Text != nullptr &&
+               ((text.data() == Text->data() && text.size() == Text->size()) || *Text == text);
+    }
 };
 
 TDocumentCache& DocumentCache() {
@@ -119,14 +220,17 @@ TDocumentCache& DocumentCache() {
     return cache;
 }
 
-std::shared_ptr<TParsedDocument> ParsedDocumentOf(std::string_view text) {
+TDocumentCache& CacheOf(std::string_view text) {
     TDocumentCache& cache = DocumentCache();
-    if (!cache.Valid || cache.Text != text) {
+    if (!cache.Holds(text)) {
         cache.Document = TParsedDocument::Parse(text);
-        cache.Text.assign(text);
-        cache.Valid = true;
+        cache.Text = std::make_shared<const AnsiString>(text);
     }
-    return cache.Document;
+    return cache;
+}
+
+std::shared_ptr<TParsedDocument> ParsedDocumentOf(std::string_view text) {
+    return CacheOf(text).Document;
 }
 
 // A node's own character content; nodes without any (elements, attributes,
@@ -173,6 +277,10 @@ std::unique_ptr<TXPathContext> CreateXPathContext(std::string_view text) {
     if (!document)
         return nullptr;
     return std::make_unique<TXPathContext>(std::move(document));
+}
+
+std::shared_ptr<const AnsiString> HoldXmlDocumentText(std::string_view text) {
+    return CacheOf(text).Text;
 }
 
 void ClearXmlDocumentCache() {

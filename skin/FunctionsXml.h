@@ -41,6 +41,12 @@ private:
 // questions of one unchanged text parses it once.
 std::unique_ptr<TXPathContext> CreateXPathContext(std::string_view text);
 
+// An unchangeable copy of `text` that the queries recognise without reading
+// it: a caller that asks many questions of one text (the window build) asks
+// them of this copy, so that each finds the kept parsed document at once
+// however long the text is. Equal to `text` in every character.
+std::shared_ptr<const AnsiString> HoldXmlDocumentText(std::string_view text);
+
 // Forgets the kept parsed document; the next query parses afresh.
 void ClearXmlDocumentCache();
 

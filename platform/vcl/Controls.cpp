@@ -49,7 +49,7 @@ void TControl::SetBounds(const QRect& bounds) {
 void TControl::SetAlign(TAlign value) {
     FAlign = value;
     if (auto* parent = dynamic_cast<TWinControl*>(parentWidget()))
-        parent->AlignControls();
+        parent->AlignControl(*this);
     AdjustSize();
 }
 
@@ -69,8 +69,9 @@ void TControl::SetParentControl(QWidget* parent) {
     if (parent == nullptr)
         return;
     Restack();
+    // The newcomer changes no sibling's place, so only it is aligned.
     if (auto* container = dynamic_cast<TWinControl*>(parent))
-        container->AlignControls();
+        container->AlignControl(*this);
     AdjustSize();
     QWidget::setVisible(FVisible);
 }
@@ -81,19 +82,28 @@ void TControl::BringToFront() {
 }
 
 void TControl::Restack() {
+    auto* container = dynamic_cast<TWinControl*>(parentWidget());
     if (!FGraphic) {
+        if (container != nullptr)
+            container->WindowedChildRaised(*this);
         raise();
         return;
     }
     // Under the lowest windowed sibling, over every other graphic one.
     raise();
-    for (QObject* child : parentWidget()->children()) {
+    TControl* lowest =
+        container != nullptr ? container->LowestWindowedChild() : LowestWindowedChildOf(*parentWidget());
+    if (lowest != nullptr && lowest != this)
+        stackUnder(lowest);
+}
+
+TControl* LowestWindowedChildOf(const QWidget& parent) {
+    for (QObject* child : parent.children()) {
         auto* sibling = dynamic_cast<TControl*>(child);
-        if (sibling != nullptr && sibling != this && !sibling->IsGraphic()) {
-            stackUnder(sibling);
-            break;
-        }
+        if (sibling != nullptr && !sibling->IsGraphic())
+            return sibling;
     }
+    return nullptr;
 }
 
 void TControl::AdjustSize() {
@@ -114,13 +124,39 @@ void TWinControl::SetColor(TColor value) {
 }
 
 void TWinControl::AlignControls() {
+    for (QObject* child : children()) {
+        if (auto* control = dynamic_cast<TControl*>(child))
+            AlignControl(*control);
+    }
+}
+
+void TWinControl::AlignControl(TControl& control) {
+    if (control.Align() != TAlign::alClient)
+        return;
     const QRect client =
         rect().marginsRemoved(QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
-    for (QObject* child : children()) {
-        auto* control = dynamic_cast<TControl*>(child);
-        if (control != nullptr && control->Align() == TAlign::alClient)
-            control->SetBounds(client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0)));
+    control.SetBounds(client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0)));
+}
+
+TControl* TWinControl::LowestWindowedChild() {
+    // A kept answer holds while that control is still a child here (windowed
+    // controls only ever move to the top, and newcomers arrive there) and
+    // while no windowed child came to a panel that had none.
+    if (FLowestWindowedKnown) {
+        if (!FHasLowestWindowed)
+            return nullptr;
+        if (FLowestWindowed != nullptr && FLowestWindowed->parentWidget() == this)
+            return FLowestWindowed;
     }
+    FLowestWindowed = LowestWindowedChildOf(*this);
+    FHasLowestWindowed = FLowestWindowed != nullptr;
+    FLowestWindowedKnown = true;
+    return FLowestWindowed;
+}
+
+void TWinControl::WindowedChildRaised(const TControl& control) {
+    if (!FHasLowestWindowed || FLowestWindowed == &control)
+        FLowestWindowedKnown = false;
 }
 
 void TWinControl::resizeEvent(QResizeEvent* event) {

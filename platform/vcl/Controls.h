@@ -3,6 +3,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Color.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -80,6 +81,15 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
     void AlignControls();
+    // Fills the client area with `control` when it is client-aligned.
+    void AlignControl(TControl& control);
+
+    // The windowed child control lowest in the stacking order, or null: the
+    // place under which a graphic child goes. Kept between questions, so
+    // that adding many controls does not look through all of them each time.
+    TControl* LowestWindowedChild();
+    // Told by a windowed child when it comes here or moves to the top.
+    void WindowedChildRaised(const TControl& control);
 
 protected:
     TWinControl() : TControl(false) {}
@@ -90,7 +100,13 @@ protected:
 private:
     int FBorderWidth = 0;
     TColor FColor = 0x0F0F0F; // replaced by every user
+    QPointer<TControl> FLowestWindowed;
+    bool FHasLowestWindowed = false;
+    bool FLowestWindowedKnown = false;
 };
+
+// The first windowed TControl among `parent`'s children, bottom up.
+TControl* LowestWindowedChildOf(const QWidget& parent);
 
 // A flat panel that draws only its colour.
 class TPanel : public TWinControl {

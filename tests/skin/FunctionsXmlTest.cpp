@@ -242,6 +242,27 @@ TEST_F(FunctionsXmlTest, KeptDocumentAnswersLikeAFreshParse) {
     EXPECT_EQ(XmlGetInt(c, kWidth, 0), 8);
 }
 
+// A held copy answers as the text it was made from, whatever other text is
+// asked in between and whatever becomes of that text afterwards.
+TEST_F(FunctionsXmlTest, HeldTextAnswersAsTheTextItCopies) {
+    std::string a = Skin("<WIDTH>1</WIDTH>");
+    const std::string b = Skin("<WIDTH>2</WIDTH>");
+    const std::shared_ptr<const AnsiString> held = HoldXmlDocumentText(a);
+    EXPECT_EQ(*held, a);
+    EXPECT_EQ(XmlGetInt(*held, kWidth, 0), 1);
+    a[a.find("<WIDTH>1") + 7] = '8'; // the original changes, the copy does not
+    EXPECT_EQ(XmlGetInt(a, kWidth, 0), 8);
+    EXPECT_EQ(XmlGetInt(*held, kWidth, 0), 1);
+    EXPECT_EQ(XmlGetInt(b, kWidth, 0), 2);
+    EXPECT_EQ(XmlGetInt(*held, kWidth, 0), 1);
+    ClearXmlDocumentCache();
+    EXPECT_EQ(XmlGetInt(*held, kWidth, 0), 1);
+    EXPECT_EQ(XmlGetInt(*HoldXmlDocumentText(b), kWidth, 0), 2);
+    // A shorter view from the same address is another text.
+    const std::shared_ptr<const AnsiString> whole = HoldXmlDocumentText(b);
+    EXPECT_EQ(XmlGetInt(std::string_view(*whole).substr(0, whole->size() - 1), kWidth, 0), 0);
+}
+
 // What plain libxml2 answers for an expression: the number of nodes selected
 // and the content of the last one, or -1 for anything but a node-set.
 std::pair<int, std::string> AskLibxml2Directly(const std::string& doc, const std::string& expr) {
@@ -290,6 +311,64 @@ TEST_F(FunctionsXmlTest, RootPathShortcutSelectsWhatLibxml2Selects) {
         "//MASTER/LURVIKA/TJVLABEL[position() = last()]/C/text()",
         "//MASTER/LURVIKA/*[2]",
         "count(//MASTER/LURVIKA/TJVLABEL)",
+    };
+    for (const std::string& doc : docs) {
+        for (const std::string& expr : expressions) {
+            const auto [count, text] = AskLibxml2Directly(doc, expr);
+            EXPECT_EQ(XmlGetCount(doc, expr), std::max(count, 0)) << expr << " in " << doc;
+            EXPECT_EQ(XmlGetText(doc, expr), text) << expr << " in " << doc;
+        }
+    }
+}
+
+// The n-th item of a list is looked up in a list of the root's elements made
+// once per document; every expression must still select what libxml2 itself
+// selects, including where that list cannot stand in for the XPath step.
+TEST_F(FunctionsXmlTest, ItemLookupSelectsWhatLibxml2Selects) {
+    const std::string docs[] = {
+        // Items among other elements, one with an item of the same name inside.
+        Skin("<W>0</W><TJVLABEL><C>a</C></TJVLABEL><TTBXLINK2><C>l</C></TTBXLINK2>"
+             "<TJVLABEL><C>b</C><TJVLABEL><C>inner</C></TJVLABEL></TJVLABEL><X/>"
+             "<TJVLABEL><C>c</C></TJVLABEL><A.B-C_1>dotted</A.B-C_1>"),
+        // Items in a namespace are no match for a name without a prefix.
+        Skin("<TJVLABEL xmlns=\"urn:x\"><C>ns</C></TJVLABEL><TJVLABEL><C>a</C></TJVLABEL>"
+             "<p:TJVLABEL xmlns:p=\"urn:p\"><C>p</C></p:TJVLABEL><TJVLABEL><C>b</C></TJVLABEL>"),
+        // Items that come from an entity lie below its reference, not on the root.
+        "<!DOCTYPE MASTER [<!ENTITY more \"<TJVLABEL><C>e</C></TJVLABEL>\">]>" +
+            Skin("<TJVLABEL><C>a</C></TJVLABEL>&more;<TJVLABEL><C>b</C></TJVLABEL>"),
+        // Two roots: the step selects one item of each.
+        "<R><MASTER><LURVIKA><TJVLABEL><C>a</C></TJVLABEL><TJVLABEL><C>b</C></TJVLABEL>"
+        "</LURVIKA></MASTER><MASTER><LURVIKA><TJVLABEL><C>c</C></TJVLABEL></LURVIKA></MASTER></R>",
+        // A root inside the root.
+        Skin("<TJVLABEL><C>a</C></TJVLABEL><MASTER><LURVIKA><TJVLABEL><C>z</C></TJVLABEL>"
+             "</LURVIKA></MASTER><TJVLABEL><C>b</C></TJVLABEL>"),
+        "<MASTER><TJVLABEL><C>a</C></TJVLABEL></MASTER>",
+    };
+    const std::string expressions[] = {
+        "//MASTER/LURVIKA/TJVLABEL[1]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[2]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[3]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[4]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[0]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[02]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[999999999]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[1000000001]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[2]",
+        "//MASTER/LURVIKA/TJVLABEL[2]//C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[2]/..",
+        "//MASTER/LURVIKA/TJVLABEL[2]/TJVLABEL[1]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[3]/C/text() | //MASTER/LURVIKA/TJVLABEL[1]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[1]/C/text() | //MASTER/LURVIKA/TJVLABEL[3]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[2][1]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL [2]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[last()]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[1]/following-sibling::TJVLABEL[1]/C/text()",
+        "//MASTER/LURVIKA/TTBXLINK2[1]/C/text()",
+        "//MASTER/LURVIKA/A.B-C_1[1]/text()",
+        "//MASTER/LURVIKA/p:TJVLABEL[1]/C/text()",
+        "//MASTER/LURVIKA/TJVLABEL[1]/C/text() = 'a'",
+        "//MASTER/LURVIKA/TJVLABEL[1]/C/text()[",
+        "//MASTER/LURVIKAX/TJVLABEL[1]/C/text()",
     };
     for (const std::string& doc : docs) {
         for (const std::string& expr : expressions) {
