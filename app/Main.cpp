@@ -117,8 +117,12 @@ void TFrmMain::ReadBackgroundPicture(const AnsiString& text) {
         BackGroundImg->SetVisible(false);
         return;
     }
-    BackGroundImg->LoadFromFile(location);
-    if (XmlGetBool(text, s::kBackgroundImageStretch.Path, s::kBackgroundImageStretch.Default)) {
+    // Read before the picture, so that a stretched one is decoded no larger
+    // than the panel it covers.
+    const bool stretch =
+        XmlGetBool(text, s::kBackgroundImageStretch.Path, s::kBackgroundImageStretch.Default);
+    BackGroundImg->LoadFromFile(location, stretch ? BackGroundPnl->ClientRect().size() : QSize());
+    if (stretch) {
         BackGroundImg->SetAlign(TAlign::alClient);
         BackGroundImg->SetStretch(true);
         return;

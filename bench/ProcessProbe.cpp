@@ -10,7 +10,6 @@
 // probe waits for it to end. Exit status 1 when the program did neither in time.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>

@@ -124,7 +124,8 @@ public:
             expression.substr(std::min(expression.size(), kSkinRootPath.size()));
         if (FSkinRootsBound && expression.starts_with(kSkinRootPath) &&
             (rest.empty() || rest.front() == '/')) {
-            const std::optional<TItemStep> item = FItemsIndexed ? ParseItemStep(rest) : std::nullopt;
+            const std::optional<TItemStep> item =
+                FItemsIndexed ? ParseItemStep(rest) : std::nullopt;
             if (item && BindItem(*item))
                 expr.append("$").append(kSkinItemVariable).append(item->Tail);
             else

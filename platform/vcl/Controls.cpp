@@ -91,8 +91,8 @@ void TControl::Restack() {
     }
     // Under the lowest windowed sibling, over every other graphic one.
     raise();
-    TControl* lowest =
-        container != nullptr ? container->LowestWindowedChild() : LowestWindowedChildOf(*parentWidget());
+    TControl* lowest = container != nullptr ? container->LowestWindowedChild()
+                                            : LowestWindowedChildOf(*parentWidget());
     if (lowest != nullptr && lowest != this)
         stackUnder(lowest);
 }
@@ -130,12 +130,15 @@ void TWinControl::AlignControls() {
     }
 }
 
-void TWinControl::AlignControl(TControl& control) {
-    if (control.Align() != TAlign::alClient)
-        return;
+QRect TWinControl::ClientRect() const {
     const QRect client =
         rect().marginsRemoved(QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
-    control.SetBounds(client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0)));
+    return client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0));
+}
+
+void TWinControl::AlignControl(TControl& control) {
+    if (control.Align() == TAlign::alClient)
+        control.SetBounds(ClientRect());
 }
 
 TControl* TWinControl::LowestWindowedChild() {

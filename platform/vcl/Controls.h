@@ -81,6 +81,8 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
     void AlignControls();
+    // The area inside the border, where client-aligned children go.
+    QRect ClientRect() const;
     // Fills the client area with `control` when it is client-aligned.
     void AlignControl(TControl& control);
 

@@ -31,10 +31,19 @@ std::string ExtensionOf(std::string_view fileName) {
     return ext;
 }
 
-QImage ReadImage(std::string_view fileName, const char* format, const char* formatName) {
+QImage ReadImage(std::string_view fileName, const char* format, const char* formatName,
+                 QSize drawnSize = {}) {
     QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), format);
     reader.setAutoTransform(false);
     reader.setAutoDetectImageFormat(false); // the extension's reader, or none
+    // A picture that will only ever be drawn smaller is decoded at that size:
+    // the PNG and JPEG readers then never hold the whole picture at once.
+    if (!drawnSize.isEmpty()) {
+        const QSize full = reader.size();
+        if (full.isValid() && std::int64_t{full.width()} * full.height() >
+                                  std::int64_t{drawnSize.width()} * drawnSize.height())
+            reader.setScaledSize(drawnSize);
+    }
     QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" is not a valid " +
@@ -114,7 +123,7 @@ QString StripAccelChars(const QString& caption) {
     return out;
 }
 
-TPicture LoadPictureFromFile(std::string_view location) {
+TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
     // Readers and messages alike take the host path: one form, even for a
     // folder joined to a cache name by a backslash.
     const std::string hostPath = HostPathOf(location);
@@ -130,10 +139,10 @@ TPicture LoadPictureFromFile(std::string_view location) {
         picture.Image = ReadImage(fileName, "ico", "icon");
     } else if (ext == "jpg" || ext == "jpeg") {
         picture.Kind = TGraphicKind::Jpeg;
-        picture.Image = ReadImage(fileName, "jpeg", "JPEG");
+        picture.Image = ReadImage(fileName, "jpeg", "JPEG", drawnSize);
     } else if (ext == "png") {
         picture.Kind = TGraphicKind::Png;
-        picture.Image = ReadImage(fileName, "png", "PNG");
+        picture.Image = ReadImage(fileName, "png", "PNG", drawnSize);
     } else if (ext == "gif") {
         picture = ReadGif(fileName);
     } else if (ext == "wmf") {

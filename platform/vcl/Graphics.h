@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,11 @@ QString StripAccelChars(const QString& caption);
 
 // Loads a picture with the reader that the file name's extension names,
 // without regard to case. An unknown extension, or a file its reader rejects,
-// raises EInvalidGraphic.
-TPicture LoadPictureFromFile(std::string_view fileName);
+// raises EInvalidGraphic. A JPEG or PNG picture larger than a non-empty
+// `drawnSize` is decoded at that size instead, for a picture that is only
+// ever drawn stretched over it. (A bitmap is not: its transparent colour must
+// be found in its own pixels, before any scaling blends them.)
+TPicture LoadPictureFromFile(std::string_view fileName, QSize drawnSize = {});
 
 // Reads a file as PNG whatever its extension; EInvalidGraphic when it is not one.
 QImage LoadPngFromFile(std::string_view fileName);

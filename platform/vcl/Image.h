@@ -23,7 +23,11 @@ public:
 
     const TPicture& Picture() const { return FPicture; }
     void SetPicture(TPicture picture);
-    void LoadFromFile(std::string_view fileName) { SetPicture(LoadPictureFromFile(fileName)); }
+    // `drawnSize`: the size the picture will be stretched to, when it will
+    // be; a larger picture is then held at that size.
+    void LoadFromFile(std::string_view fileName, QSize drawnSize = {}) {
+        SetPicture(LoadPictureFromFile(fileName, drawnSize));
+    }
 
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);

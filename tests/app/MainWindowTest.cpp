@@ -1,6 +1,7 @@
 #include "support/WindowHarness.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -158,6 +159,61 @@ TEST(MainWindow, UnstretchedBackgroundIsPlaced) {
                    "</FILENAME><STRETCH>yes</STRETCH></IMAGE></BACKGROUND>"));
     EXPECT_TRUE(yes.Control("BackGroundImg")["stretch"].toBool());
     EXPECT_EQ(yes.Control("BackGroundImg")["width"].toInt(), 1024);
+}
+
+// A stretched background larger than the panel is held at the panel's size,
+// and still shows each part of the picture where the stretch puts it.
+TEST(MainWindow, StretchedBackgroundIsHeldAtTheSizeItIsDrawn) {
+    struct {
+        const char* file;
+        const char* format;
+        QSize picture;
+        QSize held; // with a 400 x 300 window and a border of 10
+        QColor bottomLeft;
+    } cases[] = {
+        {"big.png", "PNG", {1600, 1200}, {380, 280}, Qt::blue},
+        {"big.jpg", "JPEG", {1600, 1200}, {380, 280}, Qt::blue},
+        {"wide.png", "PNG", {1600, 100}, {380, 280}, Qt::blue}, // more pixels than drawn
+        {"small.png", "PNG", {200, 100}, {200, 100}, Qt::blue}, // fewer: kept as it is
+        // A bitmap's transparent colour is found per pixel at its own size;
+        // the background leaves it out, so the green panel shows there.
+        {"big.bmp", "BMP", {1600, 1200}, {1600, 1200}, Qt::green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WindowHarness h;
+        // Four quadrants of their own colour.
+        QImage picture(c.picture, QImage::Format_RGB32);
+        {
+            QPainter painter(&picture);
+            const int w = c.picture.width() / 2, ht = c.picture.height() / 2;
+            painter.fillRect(0, 0, w, ht, Qt::red);
+            painter.fillRect(w, 0, w, ht, Qt::yellow);
+            painter.fillRect(0, ht, w, ht, Qt::blue);
+            painter.fillRect(w, ht, w, ht, Qt::white);
+        }
+        ASSERT_TRUE(picture.save(QString::fromStdString(h.Dir.File(c.file)), c.format, 100));
+        h.Build(Skin("<WIDTH>400</WIDTH><HEIGHT>300</HEIGHT><BORDER><SIZE>10</SIZE></BORDER>"
+                     "<BACKGROUND><COLOR>00FF00</COLOR><IMAGE><FILENAME>" +
+                     h.Location(c.file) + "</FILENAME></IMAGE></BACKGROUND>"));
+        ASSERT_FALSE(h.Error()) << *h.Error();
+        EXPECT_EQ(h.Form->BackGroundImg->Picture().Image.size(), c.held);
+        const QImage shot = h.Grab();
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+                   std::abs(a.blue() - b.blue()) < 24;
+        };
+        EXPECT_TRUE(near(PixelAt(shot, 100, 80), Qt::red));
+        EXPECT_TRUE(near(PixelAt(shot, 300, 80), Qt::yellow));
+        EXPECT_TRUE(near(PixelAt(shot, 100, 220), c.bottomLeft));
+        EXPECT_TRUE(near(PixelAt(shot, 300, 220), Qt::white));
+    }
+    // Unstretched, a picture is held whole, however large.
+    WindowHarness h;
+    WritePicture(h.Dir, "big.png", 1600, 1200, QColor(10, 20, 30));
+    h.Build(Skin("<WIDTH>400</WIDTH><HEIGHT>300</HEIGHT><BACKGROUND><IMAGE><FILENAME>" +
+                 h.Location("big.png") + "</FILENAME><STRETCH>0</STRETCH></IMAGE></BACKGROUND>"));
+    EXPECT_EQ(h.Form->BackGroundImg->Picture().Image.size(), QSize(1600, 1200));
 }
 
 TEST(MainWindow, TransparentBitmapShowsThePanelWhereItsBottomLeftColourWas) {

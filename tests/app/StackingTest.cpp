@@ -77,10 +77,12 @@ TEST_P(Stacking, GraphicControlsStayUnderWindowedOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Panel, Stacking,
     testing::Values(
-        StackingCase{"GraphicOnesInOrderOfCreation",
-                     {{"+g1", "g1"}, {"+g2", "g1 g2"}, {"+w1", "g1 g2 w1"}, {"+g3", "g1 g2 g3 w1"}}},
-        StackingCase{"FirstWindowedAfterGraphicOnes",
-                     {{"+g1", "g1"}, {"+w1", "g1 w1"}, {"+w2", "g1 w1 w2"}, {"+g2", "g1 g2 w1 w2"}}},
+        StackingCase{
+            "GraphicOnesInOrderOfCreation",
+            {{"+g1", "g1"}, {"+g2", "g1 g2"}, {"+w1", "g1 g2 w1"}, {"+g3", "g1 g2 g3 w1"}}},
+        StackingCase{
+            "FirstWindowedAfterGraphicOnes",
+            {{"+g1", "g1"}, {"+w1", "g1 w1"}, {"+w2", "g1 w1 w2"}, {"+g2", "g1 g2 w1 w2"}}},
         StackingCase{"LowestWindowedBroughtToFront",
                      {{"+w1", "w1"},
                       {"+w2", "w1 w2"},
@@ -89,14 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"+g2", "g1 g2 w2 w1"},
                       {"^g1", "g2 g1 w2 w1"}}},
         StackingCase{"LowestWindowedDeleted",
-                     {{"+w1", "w1"}, {"+g1", "g1 w1"}, {"+w2", "g1 w1 w2"}, {"-w1", "g1 w2"},
+                     {{"+w1", "w1"},
+                      {"+g1", "g1 w1"},
+                      {"+w2", "g1 w1 w2"},
+                      {"-w1", "g1 w2"},
                       {"+g2", "g1 g2 w2"}}},
         StackingCase{"LowestWindowedMovedAway",
-                     {{"+w1", "w1"}, {"+g1", "g1 w1"}, {">w1", "g1"}, {"+g2", "g1 g2"},
-                      {"+w2", "g1 g2 w2"}, {"+g3", "g1 g2 g3 w2"}}},
+                     {{"+w1", "w1"},
+                      {"+g1", "g1 w1"},
+                      {">w1", "g1"},
+                      {"+g2", "g1 g2"},
+                      {"+w2", "g1 g2 w2"},
+                      {"+g3", "g1 g2 g3 w2"}}},
         StackingCase{"LastWindowedDeletedThenAnotherComes",
-                     {{"+g1", "g1"}, {"+w1", "g1 w1"}, {"+g2", "g1 g2 w1"}, {"-w1", "g1 g2"},
-                      {"+g3", "g1 g2 g3"}, {"+w2", "g1 g2 g3 w2"}, {"+g4", "g1 g2 g3 g4 w2"}}}),
+                     {{"+g1", "g1"},
+                      {"+w1", "g1 w1"},
+                      {"+g2", "g1 g2 w1"},
+                      {"-w1", "g1 g2"},
+                      {"+g3", "g1 g2 g3"},
+                      {"+w2", "g1 g2 g3 w2"},
+                      {"+g4", "g1 g2 g3 g4 w2"}}}),
     [](const testing::TestParamInfo<StackingCase>& info) { return info.param.name; });
 
 } // namespace
