@@ -61,11 +61,20 @@ no_display "$PREFIX/bin/lurvika" --help >"$WORK/help"
 check "lurvika --help tells where pictures are cached" grep -q 'XDG_CACHE_HOME/lurvika' "$WORK/help"
 
 # --- The picture cache of an installed copy, as an unprivileged user. ---
-RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# As root (CI), the copy is run by `nobody`; a developer who runs the tests as
+# themself is the unprivileged user, kept out of the program folder by its mode.
+if [ "$(id -u)" = 0 ]; then
+  RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  OWNER=nobody:nogroup
+else
+  RUN_AS=()
+  OWNER=
+fi
 mkdir -p "$WORK/www"
 convert -size 30x20 xc:'#ff0000' "$WORK/www/fetched.png"
 convert -size 40x40 xc:'#0000ff' "$WORK/www/shipped.png"
 convert -size 12x8 xc:'#00ff00' "$PREFIX/bin/shipped.png"
+chmod 555 "$PREFIX/bin"
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$WORK/www" \
   >"$WORK/server.out" 2>"$WORK/requests.log" &
 PIDS+=("$!")
@@ -87,7 +96,7 @@ fresh_home() {
   HOME_DIR=$WORK/$1
   mkdir -p "$HOME_DIR/runtime"
   chmod 700 "$HOME_DIR/runtime"
-  chown -R nobody:nogroup "$HOME_DIR"
+  [ -z "$OWNER" ] || chown -R "$OWNER" "$HOME_DIR"
 }
 
 # render_as_nobody [VAR=VALUE...]: the installed preview's JSON description.
@@ -153,5 +162,6 @@ check "the shipped picture is shown" test "$(pixel $((${origin%,*} + 105)) $((${
 check "the launcher's download lies in the user's cache" test -s "$HOME_DIR/.cache/lurvika/fetched.png"
 check "no notice on standard error" test ! -s "$WORK/lurvika.log"
 kill "$pid" 2>/dev/null
+chmod 755 "$PREFIX/bin" # so that the clean-up can remove it
 
 finish
