@@ -2,6 +2,7 @@
 
 #include "data/FunctionsCommon.h"
 #include "data/FunctionsGetData.h"
+#include "data/PictureFetch.h"
 #include "launch/TBXLink2.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Label.h"
@@ -17,6 +18,24 @@ namespace lurvika {
 namespace s = schema;
 
 namespace {
+
+// Every picture location that the build will resolve, in its order: the
+// background, the close button, the labels' and links' images, the pictures.
+std::vector<AnsiString> PictureLocations(const AnsiString& text) {
+    std::vector<AnsiString> locations{
+        XmlGetString(text, s::kBackgroundImageFileName.Path, s::kBackgroundImageFileName.Default),
+        XmlGetString(text, s::kButtonCloseImage.Path, s::kButtonCloseImage.Default)};
+    const auto addItems = [&](std::string_view list, const s::TTextValue& value) {
+        const std::int32_t count = XmlGetCount(text, list);
+        for (std::int32_t n = 1; n <= count; ++n)
+            locations.push_back(
+                XmlGetString(text, s::ItemPath(list, n, value.Path), value.Default));
+    };
+    addItems(s::kLabels, s::kItemImage);
+    addItems(s::kLinks, s::kItemImage);
+    addItems(s::kPictures, s::kPictureFileName);
+    return locations;
+}
 
 // The design's font: "MS Sans Serif" with a character height of 11 pixels.
 TFont DesignFont(TColor color) {
@@ -82,6 +101,10 @@ void TFrmMain::FormShow(QObject*) {
     // own copy, each finds the parsed document without reading the text again.
     const std::shared_ptr<const AnsiString> held = HoldXmlDocumentText(EnvApplication.ConfigText);
     const AnsiString& text = *held;
+    // The pictures still to download are fetched together now; each step
+    // below still takes its own in turn, with the same outcome as a download
+    // at that step.
+    TPictureFetch fetch(PictureLocations(text));
     ReadWindowSize(text);
     ReadBorderAndColors(text);
     ReadBackgroundPicture(text);

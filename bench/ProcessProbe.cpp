@@ -49,9 +49,16 @@ int Usage() {
 
 // Watches every top-level window of the display from its creation, so that
 // no drawing between mapping and our noticing it is missed.
+// Windows come and go while a program starts; a damage of one that is gone
+// is no error worth stopping for.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 class TPaintWatcher {
 public:
     bool Open() {
+        XSetErrorHandler(IgnoreXError);
         FDisplay = XOpenDisplay(nullptr);
         if (FDisplay == nullptr) {
             std::fprintf(stderr, "bench_process_probe: cannot open the display\n");

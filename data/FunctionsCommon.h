@@ -7,11 +7,15 @@
 
 namespace lurvika {
 
+class TPictureFetch;
+
 // The launcher's run-time settings and the skin document once fetched.
 struct TEnvApplication {
     AnsiString ConfigLocation;       // last /CONF: value, expanded
     AnsiString BackupConfigLocation; // last /BCONF: value, expanded
     AnsiString ConfigText;           // the skin document as retrieved at start
+    // The skin's pictures fetched ahead, while the window build runs; else null.
+    TPictureFetch* PictureFetch = nullptr;
 };
 
 // The one value of the settings for the whole run.

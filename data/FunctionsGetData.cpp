@@ -39,6 +39,39 @@ AnsiString UserCachePath(const AnsiString& name) {
     return folder + '/' + name;
 }
 
+// The cache folder that `CacheFolder` names (the program folder when empty),
+// expanded, with its trailing backslash.
+AnsiString CacheFolderOf(const AnsiString& CacheFolder) {
+    AnsiString cacheFolder = ExpandEnvVars(CacheFolder.empty() ? ProgramFolder() : CacheFolder);
+    if (cacheFolder.empty() || cacheFolder.back() != '\\')
+        cacheFolder += '\\';
+    return cacheFolder;
+}
+
+// Where the cache file of an HTTP location is looked for, and is put when it
+// has to be downloaded.
+struct TCacheLookup {
+    AnsiString Path;
+    bool Refused = false; // the name would not name a file in the cache folder
+    bool Found = false;   // the file is there
+};
+
+TCacheLookup LookUpCache(const AnsiString& url, const AnsiString& CacheFolder) {
+    TCacheLookup lookup;
+    const AnsiString name = UrlFileName(url);
+    lookup.Path = CacheFolderOf(CacheFolder) + name;
+    if (!IsSafeCacheName(name)) {
+        lookup.Refused = true;
+        return lookup;
+    }
+    lookup.Found = FileExists(lookup.Path);
+    if (!lookup.Found && CacheFolder.empty() && !FolderWritable(ProgramFolder())) {
+        lookup.Path = UserCachePath(name);
+        lookup.Found = FileExists(lookup.Path);
+    }
+    return lookup;
+}
+
 void ReadWholeFile(const AnsiString& path, AnsiString& text) {
     TFileReader file(path);
     file.AppendTo(text);
@@ -66,10 +99,6 @@ TLocationKind GetLocationKind(const AnsiString& Location) {
 
 bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
     Location = ExpandEnvVars(Location);
-    AnsiString cacheFolder = ExpandEnvVars(CacheFolder.empty() ? ProgramFolder() : CacheFolder);
-    if (cacheFolder.empty() || cacheFolder.back() != '\\')
-        cacheFolder += '\\';
-
     switch (GetLocationKind(Location)) {
     case TLocationKind::lkRelative:
         Location = RelativeToProgramFolder(Location);
@@ -79,17 +108,12 @@ bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
         return FileExists(Location);
     case TLocationKind::lkHttp: {
         const AnsiString url = Location;
-        const AnsiString name = UrlFileName(url);
-        Location = cacheFolder + name;
-        if (!IsSafeCacheName(name))
+        const TCacheLookup cache = LookUpCache(url, CacheFolder);
+        Location = cache.Path;
+        if (cache.Refused)
             return false;
-        if (FileExists(Location))
+        if (cache.Found)
             return true;
-        if (CacheFolder.empty() && !FolderWritable(ProgramFolder())) {
-            Location = UserCachePath(name);
-            if (FileExists(Location))
-                return true;
-        }
         return HttpDownloadFile(url, Location);
     }
     case TLocationKind::lkHttps:
@@ -97,6 +121,19 @@ bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
         return false;
     }
     return false;
+}
+
+bool FindPictureDownload(AnsiString Location, const AnsiString& CacheFolder, AnsiString& Url,
+                         AnsiString& CachePath) {
+    Location = ExpandEnvVars(Location);
+    if (GetLocationKind(Location) != TLocationKind::lkHttp)
+        return false;
+    const TCacheLookup cache = LookUpCache(Location, CacheFolder);
+    if (cache.Refused || cache.Found)
+        return false;
+    Url = Location;
+    CachePath = cache.Path;
+    return true;
 }
 
 bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text) {

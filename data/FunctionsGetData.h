@@ -31,6 +31,12 @@ TLocationKind GetLocationKind(const AnsiString& Location);
 // empty) and taken from there on every later call.
 bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder);
 
+// Whether ResolveResource, given `Location` and `CacheFolder`, would download
+// a file: an HTTP location whose cache file is not there yet. Then `Url` is
+// the URL and `CachePath` the file it would be downloaded into.
+bool FindPictureDownload(AnsiString Location, const AnsiString& CacheFolder, AnsiString& Url,
+                         AnsiString& CachePath);
+
 // Loads a text from a file or an HTTP URL (with `UrlSuffix` appended to
 // URLs only). A file text loses every line feed and tab; it is appended to
 // `Text`. An existing file that cannot be read raises EInOutError.

@@ -1,5 +1,7 @@
 #include "data/FunctionsHttp.h"
 
+#include "data/FunctionsCommon.h"
+#include "data/PictureFetch.h"
 #include "platform/net/InternetTransfer.h"
 #include "platform/rtl/Files.h"
 
@@ -50,6 +52,10 @@ bool HttpGetText(const AnsiString& Url, AnsiString& Text, TTransferResult* Outco
 }
 
 bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransferResult* Outcome) {
+    if (EnvApplication.PictureFetch != nullptr)
+        if (const std::optional<bool> fetched =
+                EnvApplication.PictureFetch->Take(Url, FileName, Outcome))
+            return *fetched;
     // Created with the first byte of a successful answer, so that an error
     // answer or an unreachable server leaves nothing behind.
     std::optional<TAtomicFileWriter> file;
