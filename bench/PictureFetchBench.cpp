@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
     for (const int delayMs : {0, 20}) {
         LoopbackServer server;
         server.Server().set_keep_alive_max_count(1000);
+        // As web servers do: an answer's head and body leave without waiting
+        // for the client's acknowledgement, which on a reused connection
+        // would otherwise hold every answer back by the delayed-ACK time.
+        server.Server().set_tcp_nodelay(true);
         server.Server().Get(R"(/pics/(\w+)\.png)",
                             [&](const httplib::Request&, httplib::Response& res) {
                                 std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

@@ -15,11 +15,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 drive() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
-convert -size 4000x3000 gradient:'#204080-#e0a040' "$work/background.png"
-convert -size 4000x3000 gradient:'#204080-#e0a040' -quality 90 "$work/background.jpg"
-for kind in none png jpg; do
+# 8 bits per channel, as photographs and drawings are saved; 16 bits per
+# channel as well, which the toolkit's PNG reader decodes whole before scaling.
+gradient=(-size 4000x3000 gradient:'#204080-#e0a040')
+convert "${gradient[@]}" -depth 8 PNG24:"$work/background-png.png"
+convert "${gradient[@]}" -depth 16 PNG48:"$work/background-png16.png"
+convert "${gradient[@]}" -quality 90 "$work/background-jpg.jpg"
+kinds=(png png16 jpg)
+for kind in none "${kinds[@]}"; do
   image=
-  [ "$kind" != none ] && image="<IMAGE><FILENAME>$(drive "$work/background.$kind")</FILENAME><STRETCH>1</STRETCH></IMAGE>"
+  [ "$kind" != none ] && image="<IMAGE><FILENAME>$(drive "$(ls "$work"/background-"$kind".*)")</FILENAME><STRETCH>1</STRETCH></IMAGE>"
   printf '<MASTER><LURVIKA><WIDTH>1600</WIDTH><HEIGHT>1000</HEIGHT><BACKGROUND><COLOR>102030</COLOR>%s</BACKGROUND></LURVIKA></MASTER>' \
     "$image" >"$work/skin-$kind.xml"
 done
@@ -28,7 +33,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 declare -A peak
 for _ in $(seq "$runs"); do
   for r in "${!renders[@]}"; do
-    for kind in none png jpg; do
+    for kind in none "${kinds[@]}"; do
       location=$(drive "$work/skin-$kind.xml")
       line=$("$probe" -- "${renders[$r]}" "/CONF:$location" "/BCONF:$location" --png "$work/out.png")
       peak[$r $kind]="${peak[$r $kind]:-} $(sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p' <<<"$line")"
@@ -40,7 +45,7 @@ echo "peak memory, median of $runs runs, of a 1600 x 1000 window without and wit
 for r in "${!renders[@]}"; do
   none=$(median ${peak[$r none]})
   row=$(printf '%-50s none %.0f MB' "${renders[$r]}" "$(awk -v v="$none" 'BEGIN { print v / 1024 }')")
-  for kind in png jpg; do
+  for kind in "${kinds[@]}"; do
     with=$(median ${peak[$r $kind]})
     row+=$(awk -v k="$kind" -v v="$with" -v n="$none" 'BEGIN { printf ", %s %.0f MB (%.2fx)", k, v / 1024, v / n }')
   done

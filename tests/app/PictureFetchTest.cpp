@@ -25,7 +25,9 @@ public:
         return "fetch-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".png";
     }
     fs::path Path(int n) const { return fs::path(ProgramFolder()) / Name(n); }
-    // Files in the cache folder that carry this process's names, temporary ones included.
+    // Files in the cache folder that carry this process's names. (Temporary
+    // files have names of their own, which tests running beside this one
+    // share, so they are not looked for here.)
     std::vector<std::string> Left() const {
         std::vector<std::string> left;
         const std::string mark = "fetch-" + std::to_string(getpid()) + "-";
