@@ -56,6 +56,8 @@ for program in lurvika lurvika-check lurvika-render; do
   check "$program --help gives the usage" grep -q "^Usage: $program" "$WORK/help"
   check "$program --help names --version" grep -q -- "--version" "$WORK/help"
   check "$program --help loads nothing of Qt's" test ! -s "$WORK/err"
+  no_display "$PREFIX/bin/$program" --help >/dev/full 2>/dev/null
+  check "$program --help into a full output is a failure" test $? = 1
 done
 no_display "$PREFIX/bin/lurvika" --help >"$WORK/help"
 check "lurvika --help tells where pictures are cached" grep -q 'XDG_CACHE_HOME/lurvika' "$WORK/help"
