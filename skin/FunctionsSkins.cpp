@@ -1,6 +1,7 @@
 #include "skin/FunctionsSkins.h"
 
 #include "platform/rtl/IntegerSyntax.h"
+#include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 #include "skin/FunctionsXml.h"
@@ -29,11 +30,13 @@ void PlaceControl(std::string_view text, TControl& control, std::string_view bas
     const AnsiString bottom = XmlGetString(text, Join(base, s::kPlaceBottom), "");
     const AnsiString right = XmlGetString(text, Join(base, s::kPlaceRight), "");
     if (!right.empty())
-        control.SetLeft(container.Width() - control.Width() - StrToIntDef(right, 0));
+        control.SetLeft(
+            WrapSub(WrapSub(container.Width(), control.Width()), StrToIntDef(right, 0)));
     else
         control.SetLeft(StrToIntDef(left, 0));
     if (!bottom.empty())
-        control.SetTop(container.Height() - control.Height() - StrToIntDef(bottom, 0));
+        control.SetTop(
+            WrapSub(WrapSub(container.Height(), control.Height()), StrToIntDef(bottom, 0)));
     else
         control.SetTop(StrToIntDef(top, 0));
 }

@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -131,9 +132,15 @@ void TWinControl::AlignControls() {
 }
 
 QRect TWinControl::ClientRect() const {
-    const QRect client =
-        rect().marginsRemoved(QMargins(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth));
-    return client.isValid() ? client : QRect(client.topLeft(), QSize(0, 0));
+    // The border comes from the skin and may be any 32-bit value: the inner
+    // box's edges wrap, as skins already see, and are built from corners so
+    // that no rectangle arithmetic can overflow.
+    const int border = FBorderWidth;
+    const QPoint topLeft(border, border);
+    const QRect client(topLeft, QPoint(WrapSub(WrapSub(width(), 1), border),
+                                       WrapSub(WrapSub(height(), 1), border)));
+    return client.isValid() ? client
+                            : QRect(topLeft, QPoint(WrapSub(border, 1), WrapSub(border, 1)));
 }
 
 void TWinControl::AlignControl(TControl& control) {

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/AniReader.h"
 #include "platform/vcl/Metafile.h"
 
@@ -101,7 +102,7 @@ TColor FromQColor(const QColor& color) {
 
 QFont TFont::ToQFont() const {
     QFont font(QString::fromLocal8Bit(Name.c_str()));
-    int pixels = Size >= 0 ? static_cast<int>(std::lround(Size * 96.0 / 72.0)) : -Size;
+    int pixels = Size >= 0 ? static_cast<int>(std::lround(Size * 96.0 / 72.0)) : WrapNeg(Size);
     font.setPixelSize(pixels > 0 ? pixels : 1);
     font.setBold(Style.Has(TFontStyle::fsBold));
     font.setItalic(Style.Has(TFontStyle::fsItalic));

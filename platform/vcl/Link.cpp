@@ -1,5 +1,6 @@
 #include "platform/vcl/Link.h"
 
+#include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/PngImageList.h"
 
 #include <QFontMetrics>
@@ -12,6 +13,14 @@ namespace lurvika {
 namespace {
 constexpr int kInset = 2;    // between the margins' box and the caption line
 constexpr int kImageGap = 4; // between image and caption
+
+// Margins come from the skin and may be any 32-bit value, so the layout box's
+// edges wrap (as skins already see) and are never combined by QRect's own
+// arithmetic, which would overflow: sizes come from here, rectangles from
+// their corners.
+int SpanOf(int first, int last) {
+    return WrapAdd(WrapSub(last, first), 1);
+}
 } // namespace
 
 TTBXCustomLink::TTBXCustomLink() : TControl(false) {
@@ -74,11 +83,14 @@ QSize TTBXCustomLink::AutoSizeExtent() const {
     int height = metrics.height() + 2 * kInset;
     if (FImages != nullptr)
         height = std::max(height, FImages->Height());
-    return QSize(width(), height + FMargins.Top + FMargins.Bottom);
+    return QSize(width(), WrapAdd(WrapAdd(height, FMargins.Top), FMargins.Bottom));
 }
 
 QRect TTBXCustomLink::LayoutBox() const {
-    return rect().adjusted(FMargins.Left, FMargins.Top, -FMargins.Right, -FMargins.Bottom);
+    const QRect all = rect();
+    return QRect(
+        QPoint(WrapAdd(all.left(), FMargins.Left), WrapAdd(all.top(), FMargins.Top)),
+        QPoint(WrapSub(all.right(), FMargins.Right), WrapSub(all.bottom(), FMargins.Bottom)));
 }
 
 QRect TTBXCustomLink::HotRect() const {
@@ -86,16 +98,16 @@ QRect TTBXCustomLink::HotRect() const {
     int left = box.left();
     int right = box.left();
     if (FImages != nullptr) {
-        right += FImages->Width();
+        right = WrapAdd(right, FImages->Width());
         if (!FCaption.empty())
-            right += kImageGap;
+            right = WrapAdd(right, kImageGap);
     }
     if (!FCaption.empty()) {
         const QFontMetrics metrics(FFont.ToQFont());
-        right += metrics.horizontalAdvance(StripAccelChars(DisplayCaption()));
+        right = WrapAdd(right, metrics.horizontalAdvance(StripAccelChars(DisplayCaption())));
     }
     return QRect(QPoint(left, box.top()),
-                 QPoint(std::min(right, box.right() + 1) - 1, box.bottom()))
+                 QPoint(WrapSub(std::min(right, WrapAdd(box.right(), 1)), 1), box.bottom()))
         .intersected(rect());
 }
 
@@ -110,16 +122,18 @@ void TTBXCustomLink::paintEvent(QPaintEvent*) {
     if (FImages != nullptr) {
         if (HasImage()) {
             const QImage& image = FImages->Image(FImageIndex);
-            painter.drawImage(x, box.top() + (box.height() - image.height()) / 2, image);
+            const int top = WrapSub(SpanOf(box.top(), box.bottom()), image.height()) / 2;
+            painter.drawImage(x, WrapAdd(box.top(), top), image);
         }
-        x += FImages->Width() + kImageGap;
+        x = WrapAdd(x, FImages->Width() + kImageGap);
     }
     QFont font = FFont.ToQFont();
     if (FHot)
         font.setUnderline(true);
     painter.setFont(font);
     painter.setPen(ToQColor(FFont.Color));
-    painter.drawText(QRect(x, box.top(), std::max(0, box.right() + 1 - x), box.height()),
+    const int textRight = SpanOf(x, box.right()) > 0 ? box.right() : WrapSub(x, 1);
+    painter.drawText(QRect(QPoint(x, box.top()), QPoint(textRight, box.bottom())),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
                      DisplayCaption());
     if (hasFocus()) {

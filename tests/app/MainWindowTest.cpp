@@ -111,6 +111,32 @@ TEST(MainWindow, BorderInsetsThePanel) {
         EXPECT_EQ(PixelAt(shot, p.x(), p.y()), QColor(0, 0, 255)) << p.x() << "," << p.y();
 }
 
+TEST(MainWindow, ExtremeBordersWrapAsThePanelsEdges) {
+    // The panel's edges are the border and the window's size less 1 less the
+    // border, in 32 bits that wrap; when they cross, the panel is empty.
+    struct {
+        const char* border;
+        QPoint at;
+        int width, height;
+    } const cases[] = {
+        {"-5", QPoint(-5, -5), 810, 610},
+        {"400", QPoint(400, 400), 0, 0},
+        // 799 + 2^31 wraps below the left edge 2^31 - 1: crossed, empty.
+        {"2147483647", QPoint(2147483647, 2147483647), 0, 0},
+        // The right edge 799 + 2^31 wraps to -2^31 + 799: 800 wide again.
+        {"-2147483648", QPoint(-2147483647 - 1, -2147483647 - 1), 800, 600},
+    };
+    for (const auto& c : cases) {
+        WindowHarness h;
+        h.Build(Skin(std::string("<WIDTH>800</WIDTH><HEIGHT>600</HEIGHT><BORDER><SIZE>") +
+                     c.border + "</SIZE></BORDER>"));
+        EXPECT_FALSE(h.Error()) << c.border;
+        EXPECT_EQ(h.Form->BackGroundPnl->pos(), c.at) << c.border;
+        EXPECT_EQ(h.Form->BackGroundPnl->Width(), c.width) << c.border;
+        EXPECT_EQ(h.Form->BackGroundPnl->Height(), c.height) << c.border;
+    }
+}
+
 TEST(MainWindow, FullScreenOnlyForExactlyOne) {
     struct {
         const char* text;

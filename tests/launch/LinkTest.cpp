@@ -178,6 +178,36 @@ TEST_F(LinkTest, AutoHeightFollowsCaptionMarginsAndImage) {
               64 + QFontMetrics(link.Font().ToQFont()).horizontalAdvance("Image") - 1);
 }
 
+TEST_F(LinkTest, ExtremeMarginsWrapAndStillPaint) {
+    const int plainHeight = AddLink("Plain").Height();
+    constexpr int kMin = -2147483647 - 1;
+    constexpr int kMax = 2147483647;
+    struct {
+        const char* name;
+        TTBXControlMargins margins; // left, top, right, bottom
+        int height;
+    } const cases[] = {
+        // Top and bottom together add 2^32 - 2: two pixels less than no margins.
+        {"largest top and bottom", {0, kMax, 0, kMax}, plainHeight - 2},
+        // 2^31 twice is 2^32: as if there were no margins.
+        {"most negative top and bottom", {0, kMin, 0, kMin}, plainHeight},
+        {"most negative left and right", {kMin, 0, kMin, 0}, plainHeight},
+        {"largest left, most negative right", {kMax, 0, kMin, 0}, plainHeight},
+    };
+    int top = 40;
+    for (const auto& c : cases) {
+        TTBXLink2& link = AddLink("Go", 300, top);
+        top += 40;
+        link.SetMargins(c.margins);
+        EXPECT_EQ(link.Height(), c.height) << c.name;
+        // Hovering and painting with the focus lay the caption's box out.
+        link.setFocus();
+        QTest::mouseMove(&link, QPoint(5, 5));
+        const QImage shot = link.grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(290, 1)), QColor(0, 0, 128)) << c.name;
+    }
+}
+
 TEST_F(LinkTest, PaintsThePanelColourBehindItsCaption) {
     TTBXLink2& link = AddLink("x", 200);
     const QImage shot = link.grab().toImage();

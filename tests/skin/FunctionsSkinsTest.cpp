@@ -37,6 +37,14 @@ TEST(PlaceControl, Cases) {
         {"hexadecimal", "<LEFT>$10</LEFT>", 16, 0},
         {"past the container", "<LEFT>900</LEFT><BOTTON>-100</BOTTON>", 900, 650},
         {"invalid left is zero", "<LEFT>4 0</LEFT><TOP>x</TOP>", 0, 0},
+        // Extreme values wrap around in 32 bits: 700 - (-2^31) and 550 - (-2^31)
+        // are 2^32 too large, and 700 + 2^31 comes back below zero.
+        {"most negative right and bottom wrap",
+         "<RIGHT>-2147483648</RIGHT><BOTTON>-2147483648</BOTTON>", 700 - 2147483647 - 1,
+         550 - 2147483647 - 1},
+        {"largest right and bottom", "<RIGHT>2147483647</RIGHT><BOTTON>2147483647</BOTTON>",
+         700 - 2147483647, 550 - 2147483647},
+        {"most negative right as hexadecimal", "<RIGHT>$80000000</RIGHT>", 700 - 2147483647 - 1, 0},
     };
     TPanel container;
     container.SetBounds(QRect(0, 0, 800, 600));
@@ -110,6 +118,24 @@ TEST(ApplyFont, Cases) {
         EXPECT_EQ(font.Size, c.size) << c.name;
         EXPECT_EQ(font.Name, c.face) << c.name;
         EXPECT_TRUE(font.Style == expected) << c.name;
+    }
+}
+
+TEST(ApplyFont, ExtremeSizesGiveADrawableFont) {
+    // A size is points, a negative one a character height in pixels; what no
+    // 32-bit pixel size can express falls back to the smallest font.
+    struct {
+        const char* size;
+        int pixels;
+    } const cases[] = {
+        {"12", 16},         {"-12", 12},       {"0", 1},
+        {"-2147483648", 1}, {"2147483647", 1}, {"-2147483647", 2147483647},
+    };
+    for (const auto& c : cases) {
+        TFont font;
+        ApplyFont(Doc(std::string("<FONT><SIZE>") + c.size + "</SIZE></FONT>"), font,
+                  std::string(kBase) + "/FONT");
+        EXPECT_EQ(font.ToQFont().pixelSize(), c.pixels) << c.size;
     }
 }
 
