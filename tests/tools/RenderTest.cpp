@@ -127,6 +127,35 @@ TEST(Render, BadOptionsExitWithTwo) {
     EXPECT_EQ(process.exitCode(), 2);
 }
 
+TEST(Render, NoPictureOfAWindowLargerThanAnyScreenCanShow) {
+    struct {
+        const char* size; // the skin's window size
+        int exitCode;
+        bool picture;
+    } const cases[] = {
+        {"<WIDTH>640</WIDTH><HEIGHT>32</HEIGHT>", 0, true},
+        {"<WIDTH>32767</WIDTH><HEIGHT>1</HEIGHT>", 0, true},
+        {"<WIDTH>32768</WIDTH><HEIGHT>10</HEIGHT>", 1, false},
+        {"<WIDTH>40000</WIDTH><HEIGHT>600</HEIGHT>", 1, false},
+        {"<WIDTH>600</WIDTH><HEIGHT>2147483647</HEIGHT>", 1, false},
+        {"<FULLSCREEN>1</FULLSCREEN>", 1, false}, // on a 40000 x 40000 screen
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.Write("skin.xml", std::string("<MASTER><LURVIKA>") + c.size + "</LURVIKA></MASTER>");
+        const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
+        const RenderResult r =
+            Render(dir, {"/CONF:" + location, "/BCONF:" + location, "--screen", "40000x40000"});
+        EXPECT_EQ(r.ExitCode, c.exitCode) << c.size;
+        EXPECT_EQ(!r.Png.isNull(), c.picture) << c.size;
+        // The description is written all the same.
+        EXPECT_GT(r.Json["form"].toObject()["width"].toInt(), 0) << c.size;
+        if (!c.picture) {
+            EXPECT_TRUE(r.Errors.contains("larger than the largest window")) << c.size;
+        }
+    }
+}
+
 TEST(Render, ErrorIsReportedInTheDescription) {
     TempDir dir;
     dir.Write("skin.xml",

@@ -30,6 +30,8 @@ private:
     std::optional<std::string>& FFirst;
 };
 
+constexpr int kLargestWindowSide = 32767;
+
 struct TOptions {
     QString Png, Json;
     QSize Screen;
@@ -99,10 +101,6 @@ int main(int argc, char** argv) {
     auto& form = application.CreateForm<lurvika::TFrmMain>();
     form.ShowForm();
 
-    if (!options.Png.isEmpty() && !form.grab().save(options.Png, "PNG")) {
-        std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Png));
-        return 1;
-    }
     if (!options.Json.isEmpty()) {
         QFile file(options.Json);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -110,6 +108,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Json));
             return 1;
         }
+    }
+    if (options.Png.isEmpty())
+        return 0;
+    // A window system places windows in signed 16-bit coordinates, so no
+    // larger window ever shows; a picture of one would take gigabytes and
+    // minutes to draw.
+    if (form.width() > kLargestWindowSide || form.height() > kLargestWindowSide) {
+        std::fprintf(stderr,
+                     "lurvika-render: the window is %d x %d pixels, larger than the largest "
+                     "window the launcher can show (%d x %d); no picture is written\n",
+                     form.width(), form.height(), kLargestWindowSide, kLargestWindowSide);
+        return 1;
+    }
+    if (!form.grab().save(options.Png, "PNG")) {
+        std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Png));
+        return 1;
     }
     return 0;
 }
