@@ -148,10 +148,10 @@ TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
         picture = ReadGif(fileName);
     } else if (ext == "wmf") {
         picture.Kind = TGraphicKind::Metafile;
-        picture.Image = RenderWmf(fileName, ReadBytes(fileName));
+        picture.Image = RenderWmf(fileName, HostPathOf(fileName), ReadBytes(fileName));
     } else if (ext == "emf") {
         picture.Kind = TGraphicKind::Metafile;
-        picture.Image = RenderEmf(fileName, ReadBytes(fileName));
+        picture.Image = RenderEmf(fileName, HostPathOf(fileName), ReadBytes(fileName));
     } else if (ext == "ani") {
         TAniAnimation animation = ReadAni(fileName, ReadBytes(fileName));
         picture.Kind = TGraphicKind::Ani;

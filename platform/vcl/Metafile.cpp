@@ -1,42 +1,63 @@
 #include "platform/vcl/Metafile.h"
 
+#include "platform/proc/BoundedChild.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/MetafileHeader.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <cmath>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-#include <memory>
 #include <string>
 
 namespace lurvika {
 
 namespace {
 
-[[noreturn]] void RaiseInvalid(std::string_view fileName, const char* kind, const char* why) {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+[[noreturn]] void RaiseInvalid(std::string_view fileName, const char* kind, std::string_view why) {
     throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" is not a valid " + kind +
-                          ": " + why);
+                          ": " + std::string(why));
 }
 
-std::uint32_t ReadU32(const QByteArray& bytes, qsizetype at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+// A metafile's picture is no larger than any other picture may be once
+// decoded; its SVG is bounded alike. The helper's own memory: the libraries,
+// the file and its SVG, with room to spare. Under AddressSanitizer the
+// address space cannot be limited: the helper's allocator refuses instead.
+TChildLimits HelperLimits() {
+    TChildLimits limits;
+    limits.AddressSpaceBytes = kAddressSanitizer ? 0 : std::uint64_t{1} << 30;
+    limits.CpuSeconds = 10;
+    limits.WallTime = std::chrono::seconds(30);
+    limits.MaxOutputBytes = static_cast<std::size_t>(kMaxDecodedPictureBytes);
+    return limits;
 }
-std::int32_t ReadI32(const QByteArray& bytes, qsizetype at) {
-    return static_cast<std::int32_t>(ReadU32(bytes, at));
+
+void CheckSize(std::string_view fileName, const char* kind, std::int64_t width,
+               std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+        width * height * 4 > kMaxDecodedPictureBytes)
+        RaiseInvalid(fileName, kind, "its size is empty or too large");
 }
 
 // An SVG document drawn into a transparent picture of `size`.
 QImage RenderSvg(std::string_view fileName, const char* kind, const QByteArray& svg,
                  std::int64_t width, std::int64_t height) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
-        width * height * 4 > kMaxDecodedPictureBytes)
-        RaiseInvalid(fileName, kind, "its size is empty or too large");
+    CheckSize(fileName, kind, width, height);
     const QSize size(static_cast<int>(width), static_cast<int>(height));
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
@@ -48,113 +69,79 @@ QImage RenderSvg(std::string_view fileName, const char* kind, const QByteArray& 
     return image;
 }
 
-struct TFreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-
-// The libwmf session: its API handle, its open memory input, its output.
-// Everything libwmf allocates is freed by wmf_api_destroy.
-class TWmfSession {
-public:
-    explicit TWmfSession(std::string_view fileName) : FFileName(fileName) {
-        wmfAPI_Options options{};
-        options.function = wmf_svg_function;
-        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG;
-        if (wmf_api_create(&FApi, flags, &options) != wmf_E_None) {
-            FApi = nullptr;
-            RaiseInvalid(FFileName, "Windows metafile", "the metafile library could not start");
-        }
+// Why the helper gave no picture, in the words of the error box.
+std::string HelperFailure(const TChildResult& result, const TChildLimits& limits) {
+    using E = TChildResult::TEnd;
+    switch (result.End) {
+    case E::NotStarted:
+        return "its reader " + MetafileHelperPath() + " cannot be run (error " +
+               std::to_string(result.ExitCode) + ")";
+    case E::TimedOut:
+        return "its reader took longer than " +
+               std::to_string(
+                   std::chrono::duration_cast<std::chrono::seconds>(limits.WallTime).count()) +
+               " seconds";
+    case E::OutputTooLong:
+        return "its drawing is too large";
+    case E::Signalled:
+        return "its reader stopped on signal " + std::to_string(result.Signal);
+    case E::Exited:
+        break;
     }
-    ~TWmfSession() {
-        if (FOut != nullptr) {
-            char* memory = nullptr;
-            unsigned long length = 0;
-            wmf_stream_destroy(FApi, FOut, &memory, &length);
-        }
-        if (FOpen)
-            wmf_mem_close(FApi);
-        if (FApi != nullptr)
-            wmf_api_destroy(FApi);
-    }
-    TWmfSession(const TWmfSession&) = delete;
-    TWmfSession& operator=(const TWmfSession&) = delete;
+    std::string why = result.Errors.substr(0, result.Errors.find('\n'));
+    if (why.empty())
+        why = "its reader failed with exit code " + std::to_string(result.ExitCode);
+    return why;
+}
 
-    QImage Render(QByteArray bytes) {
-        if (wmf_mem_open(FApi, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()) !=
-            wmf_E_None)
-            RaiseInvalid(FFileName, "Windows metafile", "it cannot be opened");
-        FOpen = true;
-        wmfD_Rect box{};
-        if (wmf_scan(FApi, 0, &box) != wmf_E_None)
-            RaiseInvalid(FFileName, "Windows metafile", "its records cannot be read");
-        unsigned int width = 0, height = 0;
-        if (wmf_display_size(FApi, &width, &height, 96, 96) != wmf_E_None)
-            RaiseInvalid(FFileName, "Windows metafile", "it gives no size");
-        wmf_svg_t* svg = WMF_SVG_GetData(FApi);
-        FOut = wmf_stream_create(FApi, nullptr);
-        svg->out = FOut;
-        svg->Description = const_cast<char*>("");
-        svg->bbox = box;
-        svg->width = width;
-        svg->height = height;
-        if (wmf_play(FApi, 0, &box) != wmf_E_None)
-            RaiseInvalid(FFileName, "Windows metafile", "its records cannot be drawn");
-        char* memory = nullptr;
-        unsigned long length = 0;
-        wmf_stream_destroy(FApi, FOut, &memory, &length);
-        FOut = nullptr;
-        // The memory belongs to the API, which frees it with itself.
-        return RenderSvg(FFileName, "Windows metafile",
-                         QByteArray(memory, static_cast<qsizetype>(length)), width, height);
-    }
+QImage RenderMetafile(std::string_view fileName, const std::string& hostPath, const char* kind,
+                      const char* helperKind) {
+    const TChildLimits limits = HelperLimits();
+    const TChildResult result =
+        RunBoundedChild(MetafileHelperPath(), {helperKind, hostPath}, limits);
+    if (result.End != TChildResult::TEnd::Exited || result.ExitCode != 0)
+        RaiseInvalid(fileName, kind, HelperFailure(result, limits));
+    // "WIDTH HEIGHT\n", then the SVG document.
+    const std::string& out = result.Output;
+    const std::size_t lineEnd = out.find('\n');
+    const std::size_t blank = out.find(' ');
+    std::int64_t width = 0, height = 0;
+    if (lineEnd == std::string::npos || blank > lineEnd ||
+        std::from_chars(out.data(), out.data() + blank, width).ec != std::errc() ||
+        std::from_chars(out.data() + blank + 1, out.data() + lineEnd, height).ec != std::errc())
+        RaiseInvalid(fileName, kind, "its reader gave no size");
+    return RenderSvg(
+        fileName, kind,
+        QByteArray(out.data() + lineEnd + 1, static_cast<qsizetype>(out.size() - lineEnd - 1)),
+        width, height);
+}
 
-private:
-    std::string_view FFileName;
-    wmfAPI* FApi = nullptr;
-    wmfStream* FOut = nullptr;
-    bool FOpen = false;
-};
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 } // namespace
 
-QImage RenderEmf(std::string_view fileName, const QByteArray& bytes) {
-    constexpr const char* kKind = "enhanced metafile";
-    // The header: type 1, its own size, the bounds, the frame in 0.01 mm,
-    // the signature " EMF" and the file's size.
-    if (bytes.size() < 88 || ReadU32(bytes, 0) != 1 || ReadU32(bytes, 40) != 0x464D4520)
-        RaiseInvalid(fileName, kKind, "it has no metafile header");
-    if (ReadU32(bytes, 4) < 88 || ReadU32(bytes, 4) > std::uint32_t(bytes.size()) ||
-        ReadU32(bytes, 48) > std::uint32_t(bytes.size()))
-        RaiseInvalid(fileName, kKind, "it is shorter than its header says");
-    const auto span = [&bytes](qsizetype from, qsizetype to) {
-        return std::int64_t{ReadI32(bytes, to)} - ReadI32(bytes, from);
-    };
-    std::int64_t width = std::llround(double(span(24, 32)) * 96 / 2540);
-    std::int64_t height = std::llround(double(span(28, 36)) * 96 / 2540);
-    if (width <= 0 || height <= 0) { // no frame: the bounds, in pixels
-        width = span(8, 16) + 1;
-        height = span(12, 20) + 1;
-    }
-
-    generatorOptions options{};
-    options.nameSpace = const_cast<char*>("");
-    options.svgDelimiter = true;
-    options.emfplus = false;
-    QByteArray input = bytes;
-    char* out = nullptr;
-    std::size_t length = 0;
-    const int ok =
-        emf2svg(input.data(), static_cast<std::size_t>(input.size()), &out, &length, &options);
-    const std::unique_ptr<char, TFreeDeleter> owned(out);
-    if (!ok || out == nullptr || length == 0)
-        RaiseInvalid(fileName, kKind, "its records cannot be read");
-    return RenderSvg(fileName, kKind, QByteArray(out, static_cast<qsizetype>(length)), width,
-                     height);
+std::string MetafileHelperPath() {
+    if (const char* helper = std::getenv("LURVIKA_METAFILE_HELPER"); helper && *helper)
+        return helper;
+    return ProgramFolder() + "/lurvika-metafile";
 }
 
-QImage RenderWmf(std::string_view fileName, const QByteArray& bytes) {
-    TWmfSession session(fileName);
-    return session.Render(bytes);
+QImage RenderEmf(std::string_view fileName, const std::string& hostPath, const QByteArray& bytes) {
+    constexpr const char* kKind = "enhanced metafile";
+    std::int64_t width = 0, height = 0;
+    if (const std::string problem = CheckEmfHeader(View(bytes), width, height); !problem.empty())
+        RaiseInvalid(fileName, kKind, problem);
+    CheckSize(fileName, kKind, width, height);
+    return RenderMetafile(fileName, hostPath, kKind, "emf");
+}
+
+QImage RenderWmf(std::string_view fileName, const std::string& hostPath, const QByteArray& bytes) {
+    constexpr const char* kKind = "Windows metafile";
+    if (const std::string problem = CheckWmfHeader(View(bytes)); !problem.empty())
+        RaiseInvalid(fileName, kKind, problem);
+    return RenderMetafile(fileName, hostPath, kKind, "wmf");
 }
 
 } // namespace lurvika

@@ -3,8 +3,10 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Image.h"
 #include "support/PictureFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/WindowHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -139,6 +141,115 @@ TEST(PictureFormats, SmallFilesCannotClaimHugeMemory) {
             ADD_FAILURE() << "no picture error for " << name;
         } catch (const EInvalidGraphic& e) {
             EXPECT_NE(e.Message().find("too large"), std::string::npos) << e.Message();
+        }
+    }
+}
+
+// Copies `bytes` with the 32-bit little-endian `value` written at `at`.
+QByteArray With32(QByteArray bytes, int at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+TEST(Metafiles, HeaderChecksStopFilesBeforeTheirReaderSeesThem) {
+    const QByteArray emf = fixtures::MakeEmf(96, 48, QRect(1, 1, 9, 9), Qt::red);
+    const QByteArray wmf = fixtures::MakeWmf(96, 48, 96, QRect(1, 1, 9, 9), Qt::blue);
+    constexpr int kWmfHeader = 22; // after the placeable header
+    // A header record grown by a description of four UTF-16 characters.
+    QByteArray described = emf.left(88) + QByteArray("L\0u\0r\0v\0", 8) + emf.mid(88);
+    described =
+        With32(With32(With32(described, 4, 96), 48, std::uint32_t(described.size())), 60, 4);
+    described = With32(described, 64, 88);
+    struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // empty: the file is drawn
+    } const cases[] = {
+        {"good.emf", emf, ""},
+        {"good.wmf", wmf, ""},
+        // Offset 60: the description's length in characters, 64: its offset.
+        {"described.emf", described, ""},
+        {"description-past-header.emf", With32(With32(emf, 60, 4), 64, 84),
+         "its description lies outside its header"},
+        {"description-without-length.emf", With32(emf, 64, 88),
+         "its description lies outside its header"},
+        {"description-inside-fields.emf", With32(With32(emf, 60, 1), 64, 40),
+         "its description lies outside its header"},
+        {"file-shorter-than-header.emf", With32(emf, 48, 60), "is shorter than its header says"},
+        {"file-longer-than-bytes.emf", With32(emf, 48, 1 << 20), "is shorter than its header says"},
+        {"no-signature.emf", With32(emf, 40, 0), "it has no metafile header"},
+        // Offset 12 of the header: its largest record, in 16-bit words.
+        {"huge-record.wmf", With32(wmf, kWmfHeader + 12, 0x57710000),
+         "its largest record is larger than the file"},
+        {"record-past-end.wmf", With32(wmf, kWmfHeader + 12, std::uint32_t(wmf.size())),
+         "its largest record is larger than the file"},
+        {"header-size.wmf", With32(wmf, kWmfHeader, 0x00080001), "it has no metafile header"},
+        {"short.wmf", wmf.left(kWmfHeader + 10), "it has no metafile header"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteBytes(dir, c.name, c.bytes);
+        try {
+            const TPicture picture = LoadPictureFromFile(dir.File(c.name));
+            EXPECT_STREQ(c.message, "") << c.name;
+            EXPECT_EQ(picture.Image.size(), QSize(96, 48)) << c.name;
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(c.message[0], 0) << c.name << ": " << e.Message();
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.name), std::string::npos) << e.Message();
+        }
+    }
+}
+
+TEST(Metafiles, FilesThatBrokeTheReadersAreThePictureError) {
+    const QDir dir(LURVIKA_METAFILE_REGRESSIONS);
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_GE(files.size(), 30);
+    for (const QString& file : files)
+        EXPECT_THROW(LoadPictureFromFile(dir.filePath(file).toStdString()), EInvalidGraphic)
+            << file.toStdString();
+}
+
+// The helper's every way of failing, as a helper that a file broke would.
+TEST(Metafiles, AHelperThatFailsGivesThePictureErrorForTheFile) {
+    TempDir dir;
+    WriteBytes(dir, "a.emf", fixtures::MakeEmf(96, 48, QRect(1, 1, 9, 9), Qt::red));
+    WriteBytes(dir, "a.wmf", fixtures::MakeWmf(96, 48, 96, QRect(1, 1, 9, 9), Qt::blue));
+    struct {
+        const char* helper;
+        const char* mode;
+        const char* message; // empty: the helper's red square is drawn
+    } const cases[] = {
+        {LURVIKA_HOSTILE_CHILD, "svg", ""},
+        {LURVIKA_HOSTILE_CHILD, "crash", "its reader stopped on signal 11"},
+        {LURVIKA_HOSTILE_CHILD, "fail", "it is not what it claims"},
+        {LURVIKA_HOSTILE_CHILD, "echo", "its reader gave no size"},
+        {LURVIKA_HOSTILE_CHILD, "hog", ""}, // no limit stops 2 GiB: one does below
+        {"/nonexistent/lurvika-metafile", "", "cannot be run"},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv helper("LURVIKA_METAFILE_HELPER", c.helper);
+        const ScopedEnv mode("LURVIKA_HOSTILE", c.mode);
+        for (const char* name : {"a.emf", "a.wmf"}) {
+            if (std::string(c.mode) == "hog") {
+#ifdef __SANITIZE_ADDRESS__
+                continue; // no address-space limit can apply under the sanitizer
+#endif
+                // Under the helper's address-space limit the 2 GiB fail, and
+                // with them the picture.
+                EXPECT_THROW(LoadPictureFromFile(dir.File(name)), EInvalidGraphic) << name;
+                continue;
+            }
+            try {
+                const QImage image = LoadPictureFromFile(dir.File(name)).Image;
+                EXPECT_STREQ(c.message, "") << c.mode << " " << name;
+                EXPECT_EQ(image.size(), QSize(20, 10));
+                EXPECT_EQ(QColor(image.pixel(10, 5)), QColor(Qt::red));
+            } catch (const EInvalidGraphic& e) {
+                EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+                EXPECT_NE(e.Message().find(name), std::string::npos) << e.Message();
+            }
         }
     }
 }
