@@ -15,6 +15,8 @@ packages=(
   libxdamage-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # fuzz targets: clang 14 and its runtime libraries, libFuzzer among them
+  clang libclang-rt-14-dev
   # the single-byte locale that the code page tests read texts into
   locales
   # the Debian package and its checks: shlibdeps, lintian, the desktop entry,
