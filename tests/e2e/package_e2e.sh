@@ -24,7 +24,7 @@ check "Maintainer with an address" bash -c "dpkg-deb -f '$deb' Maintainer | grep
 check "Description with a summary and a long text" test "$(field Description | wc -l)" -gt 3
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$WORK/contents.txt"
-for path in ./usr/bin/lurvika ./usr/bin/lurvika-check ./usr/bin/lurvika-render \
+for path in ./usr/bin/lurvika ./usr/bin/lurvika-check ./usr/bin/lurvika-metafile ./usr/bin/lurvika-render \
   ./usr/share/applications/lurvika.desktop ./usr/share/man/man1/lurvika.1.gz \
   ./usr/share/icons/hicolor/48x48/apps/lurvika.png ./usr/share/doc/lurvika/copyright; do
   check "package holds $path" grep -qx "$path" "$WORK/contents.txt"
