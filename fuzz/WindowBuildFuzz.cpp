@@ -1,18 +1,36 @@
 // The whole window build on any skin document, offscreen, with every HTTP
-// transfer answered "unreachable" (this target defines the transfer itself),
-// so that no input reaches beyond this machine.
+// transfer, single or in a group, answered "refused" (this target defines
+// both itself, so the real ones are never linked), so that no input reaches
+// beyond this machine.
 #include "FuzzSupport.h"
 #include "app/Main.h"
 #include "data/FunctionsCommon.h"
 #include "platform/net/InternetTransfer.h"
+#include "platform/net/InternetTransferGroup.h"
 #include "platform/vcl/Application.h"
 
 #include <cstdint>
 
 namespace lurvika {
-TTransferResult InternetGet(std::string_view, const TBodySink&) {
-    return {};
+
+namespace {
+TTransferResult Refused() {
+    TTransferResult result;
+    result.Failure = TTransferFailure::tfRefused;
+    result.Reason = "connection refused";
+    return result;
 }
+} // namespace
+
+TTransferResult InternetGet(std::string_view, const TBodySink&, const TTransferLimits&) {
+    return Refused();
+}
+
+void InternetGetGroup(std::vector<TGroupTransfer>& transfers, int) {
+    for (TGroupTransfer& transfer : transfers)
+        transfer.Result = Refused();
+}
+
 } // namespace lurvika
 
 namespace {
