@@ -46,7 +46,7 @@ bool RunProcessAndWait(const AnsiString& CommandLine, std::int32_t ShowWindow,
     if (const int error =
             layer.CreateProcess(CommandLine, NORMAL_PRIORITY_CLASS, StartupFor(ShowWindow), info))
         RaiseLastOSError(error);
-    ExitCode = layer.WaitForExit(info);
+    ExitCode = info.Wait();
     return ExitCode == 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/Files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -71,10 +72,38 @@ std::vector<char*> ArgumentVector(TCommandLine& line) {
     return argv;
 }
 
+// Undoes, in a child about to run a program, what the launcher may have
+// set for itself: a blocked signal stays blocked across exec and an ignored
+// one stays ignored, and a program that cannot be interrupted with Ctrl+C or
+// told to end is not what a user starting it expects. Async-signal-safe.
+// Gives 0 or the error code.
+int ResetSignalsInChild() {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    ::sigemptyset(&defaults.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP)
+            continue;
+        // Numbers that name no signal (the gap before the real-time ones,
+        // those the C library keeps for itself) refuse with EINVAL.
+        if (::sigaction(signal, &defaults, nullptr) != 0 && errno != EINVAL)
+            return errno;
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    return ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0 ? 0 : errno;
+}
+
+// Reports an error code through the pipe and ends the child.
+[[noreturn]] void FailInChild(int report, int error) {
+    (void)!::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
 // Double fork: the intermediate child starts the program in a new session
 // and exits at once, so the program is adopted by init (or the nearest
 // subreaper), which reaps it; the launcher reaps only the intermediate. A
-// close-on-exec pipe carries an exec failure's error code back.
+// close-on-exec pipe carries an error code back, from whichever step failed.
 int StartDetached(const std::string& path, std::vector<char*>& argv) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -91,20 +120,20 @@ int StartDetached(const std::string& path, std::vector<char*>& argv) {
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0) {
-            int report = fds[1];
-            if (report != 3) {
-                report = ::dup3(fds[1], 3, O_CLOEXEC) < 0 ? fds[1] : 3;
-            }
-            ::closefrom(report + 1);
+            const int report = fds[1];
+            // The program gets standard input, output and error, and the
+            // report pipe until exec closes it; nothing else of the launcher.
+            if (report > 3 && ::close_range(3, report - 1, 0) != 0)
+                FailInChild(report, errno);
+            if (::close_range(report + 1, ~0U, 0) != 0)
+                FailInChild(report, errno);
+            if (const int error = ResetSignalsInChild())
+                FailInChild(report, error);
             ::execve(path.c_str(), argv.data(), environ);
-            const int error = errno;
-            (void)!::write(report, &error, sizeof error);
-            ::_exit(127);
+            FailInChild(report, errno);
         }
-        if (program < 0) {
-            const int error = errno;
-            (void)!::write(fds[1], &error, sizeof error);
-        }
+        if (program < 0)
+            FailInChild(fds[1], errno);
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -119,22 +148,92 @@ int StartDetached(const std::string& path, std::vector<char*>& argv) {
     return n == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
-int StartWaited(const std::string& path, std::vector<char*>& argv, TProcessInformation& info) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The program gets standard input, output and error and nothing else.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+// The attributes and file actions of one spawn, destroyed with it.
+class TSpawnSetup {
+public:
+    TSpawnSetup() {
+        FError = ::posix_spawn_file_actions_init(&FActions);
+        if (FError != 0)
+            return;
+        FActionsMade = true;
+        FError = ::posix_spawnattr_init(&FAttributes);
+        if (FError != 0)
+            return;
+        FAttributesMade = true;
+        // The program gets standard input, output and error and nothing else.
+        FError = ::posix_spawn_file_actions_addclosefrom_np(&FActions, 3);
+        if (FError != 0)
+            return;
+        sigset_t none, all;
+        ::sigemptyset(&none);
+        ::sigfillset(&all);
+        // See ResetSignalsInChild: the same for a waited-for program.
+        if ((FError = ::posix_spawnattr_setsigmask(&FAttributes, &none)) != 0 ||
+            (FError = ::posix_spawnattr_setsigdefault(&FAttributes, &all)) != 0)
+            return;
+        FError = ::posix_spawnattr_setflags(&FAttributes,
+                                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~TSpawnSetup() {
+        if (FAttributesMade)
+            ::posix_spawnattr_destroy(&FAttributes);
+        if (FActionsMade)
+            ::posix_spawn_file_actions_destroy(&FActions);
+    }
+    TSpawnSetup(const TSpawnSetup&) = delete;
+    TSpawnSetup& operator=(const TSpawnSetup&) = delete;
+
+    // 0, or the error code of the step that failed.
+    int Error() const { return FError; }
+    const posix_spawn_file_actions_t* Actions() const { return &FActions; }
+    const posix_spawnattr_t* Attributes() const { return &FAttributes; }
+
+private:
+    posix_spawn_file_actions_t FActions{};
+    posix_spawnattr_t FAttributes{};
+    bool FActionsMade = false;
+    bool FAttributesMade = false;
+    int FError = 0;
+};
+
+int StartWaited(const std::string& path, std::vector<char*>& argv, int& processId) {
+    const TSpawnSetup setup;
+    if (setup.Error() != 0)
+        return setup.Error();
     pid_t pid = 0;
     // glibc reports an exec failure as posix_spawn's own result.
-    const int error = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    if (const int error = ::posix_spawn(&pid, path.c_str(), setup.Actions(), setup.Attributes(),
+                                        argv.data(), environ))
         return error;
-    info.ProcessId = pid;
+    processId = pid;
     return 0;
 }
 
 } // namespace
+
+TProcessInformation& TProcessInformation::operator=(TProcessInformation&& other) noexcept {
+    if (this != &other) {
+        if (Owns())
+            Wait();
+        FLayer = other.FLayer;
+        FProcessId = other.FProcessId;
+        other.FLayer = nullptr;
+    }
+    return *this;
+}
+
+TProcessInformation::~TProcessInformation() {
+    if (Owns())
+        Wait();
+}
+
+std::uint32_t TProcessInformation::Wait() {
+    if (!Owns())
+        return 0xFFFFFFFFu; // nothing to wait for, no exit code to give
+    TProcessLayer* layer = FLayer;
+    FLayer = nullptr;
+    return layer->WaitForExit(FProcessId);
+}
 
 TCommandLine SplitCommandLine(std::string_view commandLine) {
     TCommandLine result;
@@ -204,12 +303,16 @@ int TSystemProcessLayer::CreateProcess(const std::string& commandLine, std::uint
     std::vector<char*> argv = ArgumentVector(line);
     if (creationFlags & CREATE_NEW_CONSOLE)
         return StartDetached(path, argv);
-    return StartWaited(path, argv, info);
+    int processId = 0;
+    if (const int error = StartWaited(path, argv, processId))
+        return error;
+    info = TProcessInformation(*this, processId);
+    return 0;
 }
 
-std::uint32_t TSystemProcessLayer::WaitForExit(const TProcessInformation& info) {
+std::uint32_t TSystemProcessLayer::WaitForExit(int processId) {
     int status = 0;
-    while (::waitpid(info.ProcessId, &status, 0) < 0) {
+    while (::waitpid(processId, &status, 0) < 0) {
         if (errno != EINTR)
             return 0xFFFFFFFFu; // not our child any more: no exit code to give
     }

@@ -21,9 +21,38 @@ struct TStartupInfo {
     std::uint16_t wShowWindow = 0;
 };
 
-// What a start gives back: the started process, for a waiting start.
-struct TProcessInformation {
-    int ProcessId = 0;
+class TProcessLayer;
+
+// What a waiting start gives back: the started process, owned. It cannot be
+// forgotten: an owner that was never waited on waits in its destructor, so a
+// program started for waiting is never left as a zombie, whatever path the
+// caller leaves by. Move-only; a moved-from or empty owner holds nothing.
+class TProcessInformation {
+public:
+    TProcessInformation() = default;
+    TProcessInformation(TProcessLayer& layer, int processId)
+        : FLayer(&layer), FProcessId(processId) {}
+    TProcessInformation(TProcessInformation&& other) noexcept
+        : FLayer(other.FLayer), FProcessId(other.FProcessId) {
+        other.FLayer = nullptr;
+    }
+    TProcessInformation& operator=(TProcessInformation&& other) noexcept;
+    TProcessInformation(const TProcessInformation&) = delete;
+    TProcessInformation& operator=(const TProcessInformation&) = delete;
+    ~TProcessInformation();
+
+    // Whether it still owns a process that nobody has waited for.
+    bool Owns() const { return FLayer != nullptr; }
+    int ProcessId() const { return FProcessId; }
+
+    // Waits until the process ends and gives its exit code (see
+    // TProcessLayer::WaitForExit); the owner is empty afterwards. An empty
+    // owner gives 0xFFFFFFFF at once.
+    std::uint32_t Wait();
+
+private:
+    TProcessLayer* FLayer = nullptr;
+    int FProcessId = 0;
 };
 
 // A command line split the way the desktop the launcher was designed on
@@ -46,16 +75,22 @@ class TProcessLayer {
 public:
     virtual ~TProcessLayer() = default;
 
-    // Starts `commandLine`. With CREATE_NEW_CONSOLE the program runs in a new
-    // session, outlives the launcher and is never left as a zombie; nothing of
-    // it is kept. Otherwise `info` identifies it for WaitForExit. Gives 0, or
-    // the system's error code when the program cannot be run.
+    // Starts `commandLine` with an empty signal mask and every signal at its
+    // default action, whatever the launcher itself blocks or ignores. With
+    // CREATE_NEW_CONSOLE the program runs in a new session, outlives the
+    // launcher and is never left as a zombie; nothing of it is kept.
+    // Otherwise `info` becomes its owner. Gives 0, or the system's error code
+    // when the program cannot be run.
     virtual int CreateProcess(const std::string& commandLine, std::uint32_t creationFlags,
                               const TStartupInfo& startup, TProcessInformation& info) = 0;
 
+protected:
+    friend class TProcessInformation;
+
     // Waits until the process ends and gives its exit code; a process killed
-    // by a signal gives 128 plus the signal's number.
-    virtual std::uint32_t WaitForExit(const TProcessInformation& info) = 0;
+    // by a signal gives 128 plus the signal's number. Called once per started
+    // process, by its owner.
+    virtual std::uint32_t WaitForExit(int processId) = 0;
 };
 
 // The layer over the operating system: posix_spawn and fork, never a shell.
@@ -63,7 +98,9 @@ class TSystemProcessLayer : public TProcessLayer {
 public:
     int CreateProcess(const std::string& commandLine, std::uint32_t creationFlags,
                       const TStartupInfo& startup, TProcessInformation& info) override;
-    std::uint32_t WaitForExit(const TProcessInformation& info) override;
+
+protected:
+    std::uint32_t WaitForExit(int processId) override;
 };
 
 } // namespace lurvika

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/PngImageList.h"
+#include "support/RecordingProcessLayer.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -11,17 +12,6 @@
 using namespace lurvika;
 
 namespace {
-
-struct RecordingLayer : TProcessLayer {
-    std::vector<std::uint32_t> Flags;
-    int Error = 0;
-    int CreateProcess(const std::string&, std::uint32_t flags, const TStartupInfo&,
-                      TProcessInformation&) override {
-        Flags.push_back(flags);
-        return Error;
-    }
-    std::uint32_t WaitForExit(const TProcessInformation&) override { return 3; }
-};
 
 struct NoErrorBox : TErrorBox {
     std::vector<std::string> Messages;
@@ -64,7 +54,7 @@ protected:
         return box;
     }
 
-    RecordingLayer Layer;
+    RecordingProcessLayer Layer;
     NoErrorBox* Box = nullptr;
     TApplication FApplication;
     TFrmMain* Form;
@@ -81,10 +71,10 @@ TEST_F(LinkTest, StartModes) {
                        {-1, {}}};
     TTBXLink2& link = AddLink("Run");
     for (const auto& c : cases) {
-        Layer.Flags.clear();
+        Layer.Calls.clear();
         link.SetCommand(c.mode, 1, "prog");
         link.Execute();
-        EXPECT_EQ(Layer.Flags, c.flags) << c.mode;
+        EXPECT_EQ(Layer.Flags(), c.flags) << c.mode;
     }
 }
 
@@ -93,18 +83,18 @@ TEST_F(LinkTest, LinkClickStartsOnlyLinks) {
     Form->LinkClick(&link);
     Form->LinkClick(Form->CloseBtn);
     Form->LinkClick(nullptr);
-    EXPECT_EQ(Layer.Flags.size(), 1u);
+    EXPECT_EQ(Layer.Calls.size(), 1u);
 }
 
 TEST_F(LinkTest, EnterAndSpaceActivateOnce) {
     TTBXLink2& link = AddLink("Run");
     link.setFocus();
     QTest::keyClick(&link, Qt::Key_Return);
-    EXPECT_EQ(Layer.Flags.size(), 1u);
+    EXPECT_EQ(Layer.Calls.size(), 1u);
     QTest::keyClick(&link, Qt::Key_Space);
-    EXPECT_EQ(Layer.Flags.size(), 2u);
+    EXPECT_EQ(Layer.Calls.size(), 2u);
     QTest::keyClick(&link, Qt::Key_A);
-    EXPECT_EQ(Layer.Flags.size(), 2u);
+    EXPECT_EQ(Layer.Calls.size(), 2u);
 }
 
 TEST_F(LinkTest, OnlyTheCaptionReactsToTheMouse) {
@@ -112,9 +102,9 @@ TEST_F(LinkTest, OnlyTheCaptionReactsToTheMouse) {
     const QRect hot = link.HotRect();
     ASSERT_LT(hot.right(), 100);
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(250, link.height() / 2));
-    EXPECT_TRUE(Layer.Flags.empty());
+    EXPECT_TRUE(Layer.Calls.empty());
     QTest::mouseClick(&link, Qt::LeftButton, {}, hot.center());
-    EXPECT_EQ(Layer.Flags.size(), 1u);
+    EXPECT_EQ(Layer.Calls.size(), 1u);
 }
 
 TEST_F(LinkTest, AcceleratorAndAmpersands) {
@@ -123,12 +113,12 @@ TEST_F(LinkTest, AcceleratorAndAmpersands) {
     TTBXLink2& doubled = AddLink("a&&b", 300, 110);
     QApplication::setActiveWindow(Form);
     QTest::keyClick(Form, Qt::Key_X, Qt::AltModifier);
-    EXPECT_EQ(Layer.Flags.size(), 1u);
+    EXPECT_EQ(Layer.Calls.size(), 1u);
     // "&&" is one drawn "&", and no accelerator.
     const QFontMetrics metrics(doubled.Font().ToQFont());
     EXPECT_EQ(doubled.HotRect().width(), metrics.horizontalAdvance("a&b"));
     QTest::keyClick(Form, Qt::Key_B, Qt::AltModifier);
-    EXPECT_EQ(Layer.Flags.size(), 1u);
+    EXPECT_EQ(Layer.Calls.size(), 1u);
     // "&X" draws "Xterm" with the X underlined: the same glyphs, one line more.
     EXPECT_EQ(accel.HotRect().width(), plain.HotRect().width());
     accel.clearFocus(); // no focus frame in either picture
@@ -236,7 +226,7 @@ TEST_F(LinkTest, WaitingStartFailureGoesToTheErrorBoxAndTheLinkStaysUsable) {
               std::vector<std::string>{"System error. Code: 2. No such file or directory"});
     Layer.Error = 0;
     QTest::keyClick(&link, Qt::Key_Return);
-    EXPECT_EQ(Layer.Flags.size(), 2u);
+    EXPECT_EQ(Layer.Calls.size(), 2u);
     EXPECT_EQ(Box->Messages.size(), 1u);
 }
 

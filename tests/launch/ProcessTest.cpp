@@ -2,11 +2,13 @@
 #include "platform/proc/ProcessCreation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "support/RecordingProcessLayer.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -81,40 +83,18 @@ TEST(SplitCommandLine, WindowsRules) {
     }
 }
 
-// Records what the routines ask of the layer and answers as set.
-struct RecordingLayer : TProcessLayer {
-    struct Call {
-        std::string CommandLine;
-        std::uint32_t Flags;
-        TStartupInfo Startup;
-    };
-    std::vector<Call> Calls;
-    int Error = 0;
-    std::uint32_t ExitCode = 0;
-
-    int CreateProcess(const std::string& commandLine, std::uint32_t flags,
-                      const TStartupInfo& startup, TProcessInformation& info) override {
-        Calls.push_back({commandLine, flags, startup});
-        info.ProcessId = 4242;
-        return Error;
-    }
-    std::uint32_t WaitForExit(const TProcessInformation& info) override {
-        EXPECT_EQ(info.ProcessId, 4242);
-        return ExitCode;
-    }
-};
-
 TEST(RunProcess, StartupRecordAndFlags) {
     struct {
         std::int32_t show;
         std::uint16_t arrives;
     } const cases[] = {{2, 2}, {65539, 3}, {-1, 0xFFFF}, {0, 0}, {-65536, 0}};
     for (const auto& c : cases) {
-        RecordingLayer layer;
+        RecordingProcessLayer layer;
         EXPECT_TRUE(RunProcess("prog %HOME%", c.show, layer));
         std::uint32_t exitCode = 99;
         EXPECT_TRUE(RunProcessAndWait("prog", c.show, exitCode, layer));
         EXPECT_EQ(exitCode, 0u);
+        EXPECT_EQ(layer.Waited, std::vector<int>{4242}); // the waiting start only
         ASSERT_EQ(layer.Calls.size(), 2u);
         EXPECT_EQ(layer.Calls[0].CommandLine, "prog %HOME%");
         EXPECT_EQ(layer.Calls[0].Flags, CREATE_NEW_CONSOLE);
@@ -128,7 +108,7 @@ TEST(RunProcess, StartupRecordAndFlags) {
 }
 
 TEST(RunProcess, FailuresByKind) {
-    RecordingLayer layer;
+    RecordingProcessLayer layer;
     layer.Error = ENOENT;
     EXPECT_FALSE(RunProcess("missing", 1, layer)); // raises nothing
     std::uint32_t exitCode = 77;
@@ -149,6 +129,143 @@ TEST(RunProcess, FailuresByKind) {
     } catch (const EOSError& e) {
         EXPECT_EQ(e.Message(), "A call to an operating system function failed");
     }
+}
+
+// The owner of a waited-for process waits exactly once, by whatever path
+// it is left: waited on, forgotten, moved from, or assigned over.
+TEST(ProcessOwner, WaitsOnceWhateverPathItLeavesBy) {
+    using Ids = std::vector<int>;
+    const auto start = [](RecordingProcessLayer& layer, TProcessInformation& info) {
+        ASSERT_EQ(layer.CreateProcess("prog", NORMAL_PRIORITY_CLASS, TStartupInfo{}, info), 0);
+        ASSERT_TRUE(info.Owns());
+    };
+    RecordingProcessLayer layer;
+    layer.ExitCode = 7;
+    {
+        TProcessInformation info;
+        start(layer, info);
+        EXPECT_EQ(info.Wait(), 7u);
+        EXPECT_FALSE(info.Owns());
+        EXPECT_EQ(info.Wait(), 0xFFFFFFFFu); // nothing left to wait for
+    }
+    EXPECT_EQ(layer.Waited, Ids{4242});
+    {
+        TProcessInformation forgotten;
+        start(layer, forgotten);
+    }
+    EXPECT_EQ(layer.Waited, (Ids{4242, 4243}));
+    {
+        TProcessInformation first;
+        start(layer, first);
+        TProcessInformation second(std::move(first));
+        EXPECT_FALSE(first.Owns());
+        EXPECT_EQ(second.ProcessId(), 4244);
+    }
+    EXPECT_EQ(layer.Waited, (Ids{4242, 4243, 4244}));
+    {
+        TProcessInformation kept, replaced;
+        start(layer, replaced);
+        start(layer, kept);
+        replaced = std::move(kept); // 4245 is waited for here, 4246 at the end
+        EXPECT_EQ(layer.Waited, (Ids{4242, 4243, 4244, 4245}));
+    }
+    EXPECT_EQ(layer.Waited, (Ids{4242, 4243, 4244, 4245, 4246}));
+    {
+        TProcessInformation detached;
+        EXPECT_EQ(layer.CreateProcess("prog", CREATE_NEW_CONSOLE, TStartupInfo{}, detached), 0);
+        EXPECT_FALSE(detached.Owns());
+    }
+    EXPECT_EQ(layer.Waited.size(), 5u);
+}
+
+TEST(SystemProcesses, ForgottenOwnerLeavesNoZombie) {
+    {
+        TSystemProcessLayer layer;
+        TProcessInformation info;
+        ASSERT_EQ(
+            layer.CreateProcess(kChild + " exit 0", NORMAL_PRIORITY_CLASS, TStartupInfo{}, info),
+            0);
+        EXPECT_GT(info.ProcessId(), 0);
+    }
+    EXPECT_EQ(ChildProcesses(), 0);
+}
+
+// Blocks and ignores signals in this process for one scope, as a launcher
+// started from a shell script or a session manager may find itself, and
+// restores what was there before.
+class ScopedSignals {
+public:
+    explicit ScopedSignals(std::initializer_list<int> signals) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : signals) {
+            sigaddset(&set, s);
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            struct sigaction old {};
+            sigaction(s, &ignore, &old);
+            FOld.emplace_back(s, old);
+        }
+        pthread_sigmask(SIG_BLOCK, &set, &FOldMask);
+    }
+    ~ScopedSignals() {
+        pthread_sigmask(SIG_SETMASK, &FOldMask, nullptr);
+        for (const auto& [s, old] : FOld)
+            sigaction(s, &old, nullptr);
+    }
+    ScopedSignals(const ScopedSignals&) = delete;
+    ScopedSignals& operator=(const ScopedSignals&) = delete;
+
+private:
+    sigset_t FOldMask{};
+    std::vector<std::pair<int, struct sigaction>> FOld;
+};
+
+// A program started while the launcher blocks and ignores SIGINT and SIGQUIT
+// must still be stoppable by them: both kinds of start reset the mask and
+// the dispositions.
+TEST(SystemProcesses, StartedProgramsGetDefaultSignals) {
+    TempDir dir;
+    const std::string waited = dir.File("waited.txt");
+    const std::string detached = dir.File("detached.txt");
+    {
+        ScopedSignals blocked{SIGINT, SIGQUIT};
+        std::uint32_t exitCode = 1;
+        ASSERT_TRUE(RunProcessAndWait(kChild + " signals " + waited, 1, exitCode));
+        ASSERT_TRUE(RunProcess(kChild + " signals " + detached, 1));
+        ASSERT_TRUE(WaitForFile(detached, 2));
+    }
+    const std::string expected = "INT blocked 0 ignored 0\nQUIT blocked 0 ignored 0\n";
+    EXPECT_EQ(ReadFile(waited), expected);
+    EXPECT_EQ(ReadFile(detached), expected);
+}
+
+// Whatever the launcher holds open, a started program gets standard input,
+// output and error only; the descriptors taken first push the detached
+// start's report pipe above 3, past a gap that must be closed too.
+TEST(SystemProcesses, StartedProgramsInheritNoOtherDescriptor) {
+    TempDir dir;
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(::open("/dev/null", O_RDONLY)); // not close-on-exec
+        ASSERT_GE(held.back(), 0);
+    }
+    const std::string waited = dir.File("waited.txt");
+    const std::string detached = dir.File("detached.txt");
+    std::uint32_t exitCode = 1;
+    EXPECT_TRUE(RunProcessAndWait(kChild + " fds " + waited, 1, exitCode));
+    EXPECT_TRUE(RunProcess(kChild + " fds " + detached, 1));
+    for (const int fd : held)
+        ::close(fd);
+    const auto exists = [](const std::string& path) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(path);
+    };
+    ASSERT_TRUE(exists(waited));
+    ASSERT_TRUE(exists(detached));
+    EXPECT_EQ(ReadFile(waited), "");
+    EXPECT_EQ(ReadFile(detached), "");
 }
 
 TEST(SystemProcesses, ExitCodes) {
