@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -8,8 +9,27 @@
 #include <QPainter>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace lurvika {
+
+namespace {
+
+// Shows the error in the box of the application that owns the sender's
+// window. A control on no form has no application to ask; the error still
+// must not vanish, so it goes to standard error.
+void ReportHandlerError(QWidget* sender, const std::exception& error) {
+    auto* form = sender != nullptr ? dynamic_cast<TForm*>(sender->window()) : nullptr;
+    if (form != nullptr) {
+        form->Application().ShowException(error);
+        return;
+    }
+    const auto* platformError = dynamic_cast<const Exception*>(&error);
+    qCritical("An event handler of a control on no window failed: %s",
+              platformError ? platformError->Message().c_str() : error.what());
+}
+
+} // namespace
 
 void DispatchEvent(QWidget* sender, const TNotifyEvent& handler) {
     if (!handler)
@@ -17,9 +37,11 @@ void DispatchEvent(QWidget* sender, const TNotifyEvent& handler) {
     try {
         handler(sender);
     } catch (const std::exception& e) {
-        auto* form = dynamic_cast<TForm*>(sender->window());
-        if (form != nullptr)
-            form->Application().ShowException(e);
+        ReportHandlerError(sender, e);
+    } catch (...) {
+        // Nothing may leave a handler into Qt's event loop, which cannot pass
+        // an exception on: it would end the program.
+        ReportHandlerError(sender, std::runtime_error("Unknown exception"));
     }
 }
 
@@ -83,6 +105,9 @@ void TControl::BringToFront() {
 }
 
 void TControl::Restack() {
+    // A control on no parent has no siblings to be stacked among.
+    if (parentWidget() == nullptr)
+        return;
     auto* container = dynamic_cast<TWinControl*>(parentWidget());
     if (!FGraphic) {
         if (container != nullptr)

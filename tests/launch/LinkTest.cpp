@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/PngImageList.h"
+#include "support/RecordingErrorBox.h"
 #include "support/RecordingProcessLayer.h"
 
 #include <QFontMetrics>
@@ -12,13 +13,6 @@
 using namespace lurvika;
 
 namespace {
-
-struct NoErrorBox : TErrorBox {
-    std::vector<std::string> Messages;
-    void ShowError(const std::string&, const std::string& message) override {
-        Messages.push_back(message);
-    }
-};
 
 // A panel on a shown window with links on it, as the window build makes them.
 class LinkTest : public testing::Test {
@@ -48,14 +42,10 @@ protected:
         return *link;
     }
 
-    std::unique_ptr<TErrorBox> MakeBox() {
-        auto box = std::make_unique<NoErrorBox>();
-        Box = box.get();
-        return box;
-    }
+    std::unique_ptr<TErrorBox> MakeBox() { return std::make_unique<RecordingErrorBox>(Messages); }
 
     RecordingProcessLayer Layer;
-    NoErrorBox* Box = nullptr;
+    std::vector<std::string> Messages; // what the error box was given
     TApplication FApplication;
     TFrmMain* Form;
 };
@@ -222,12 +212,12 @@ TEST_F(LinkTest, WaitingStartFailureGoesToTheErrorBoxAndTheLinkStaysUsable) {
     Layer.Error = ENOENT;
     link.setFocus();
     QTest::keyClick(&link, Qt::Key_Return);
-    EXPECT_EQ(Box->Messages,
+    EXPECT_EQ(Messages,
               std::vector<std::string>{"System error. Code: 2. No such file or directory"});
     Layer.Error = 0;
     QTest::keyClick(&link, Qt::Key_Return);
     EXPECT_EQ(Layer.Calls.size(), 2u);
-    EXPECT_EQ(Box->Messages.size(), 1u);
+    EXPECT_EQ(Messages.size(), 1u);
 }
 
 } // namespace

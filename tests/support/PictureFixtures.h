@@ -3,14 +3,26 @@
 // Picture files made byte by byte, for the formats that Qt cannot write:
 // metafiles, animated GIFs and animated cursors.
 
+#include "support/TempDir.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace fixtures {
+
+// Writes `bytes` as the file `name` in `dir`.
+inline void WriteBytes(const TempDir& dir, const std::string& name, const QByteArray& bytes) {
+    QFile file(QString::fromStdString(dir.File(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 inline void Put16(QByteArray& out, std::uint16_t v) {
     out.append(char(v & 0xFF)).append(char(v >> 8));
