@@ -5,13 +5,14 @@
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace lurvika;
 
@@ -176,23 +177,17 @@ TEST_F(FunctionsHttpTest, FailedWriteRaisesAndRemovesTheTemporaryFile) {
     // write 10,000 bytes of the 200,000 that the server sends.
     const std::string url = FServer.Url("/big.png");
     const std::string target = FDir.File("big.png");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10'000, 10'000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            HttpDownloadFile(url, target);
-        } catch (const EInOutError& e) {
-            _exit(e.ErrorCode() == EFBIG ? 0 : 2);
-        }
-        _exit(1);
-    }
+    // A program of its own: forking this one, whose server thread runs,
+    // and using libcurl in the copy is not safe.
+    std::string program = LURVIKA_DOWNLOAD_CHILD, limit = "10000";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()),
+                    const_cast<char*>(target.c_str()), limit.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: another error";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: another error, 3: wrong use";
     EXPECT_EQ(FDir.Listing(), "");
 }
 

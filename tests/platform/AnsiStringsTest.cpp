@@ -1,26 +1,13 @@
 #include "platform/rtl/AnsiStrings.h"
 
-#include <clocale>
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace lurvika;
 
 namespace {
-
-// Runs the test body under a given C locale and restores the one before.
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char* name) : FOld(std::setlocale(LC_ALL, nullptr)) {
-        FActive = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(LC_ALL, FOld.c_str()); }
-    bool Active() const { return FActive; }
-
-private:
-    std::string FOld;
-    bool FActive = false;
-};
 
 TEST(Utf8ToAnsi, UnderUtf8LocaleKeepsEveryCharacter) {
     ScopedLocale locale("C.UTF-8");

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+#include "support/SkinText.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,7 +13,7 @@ using namespace lurvika;
 namespace {
 
 std::string Doc(const std::string& block) {
-    return "<MASTER><LURVIKA><ITEM>" + block + "</ITEM></LURVIKA></MASTER>";
+    return Skin("<ITEM>" + block + "</ITEM>");
 }
 
 constexpr const char* kBase = "//MASTER/LURVIKA/ITEM";

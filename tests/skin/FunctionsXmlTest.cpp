@@ -1,8 +1,9 @@
 #include "skin/FunctionsXml.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "support/ScopedLocale.h"
+#include "support/SkinText.h"
 
-#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@
 using namespace lurvika;
 
 namespace {
-
-std::string Skin(const std::string& body) {
-    return "<MASTER><LURVIKA>" + body + "</LURVIKA></MASTER>";
-}
 
 constexpr const char* kWidth = "//MASTER/LURVIKA/WIDTH/text()";
 constexpr const char* kColor = "//MASTER/LURVIKA/BORDER/COLOR/text()";
@@ -195,17 +192,19 @@ TEST_F(FunctionsXmlTest, ExternalEntitiesAndDtdsAreNotLoaded) {
 TEST_F(FunctionsXmlTest, TextsArriveInTheLocaleCodePage) {
     const std::string doc = Skin("<CAPTION>Caf\xC3\xA9</CAPTION>");
     const char* path = "//MASTER/LURVIKA/CAPTION/text()";
-    const std::string old = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    EXPECT_EQ(XmlGetText(doc, path), "Caf\xC3\xA9");
-    // The declared encoding is honoured before the conversion.
-    EXPECT_EQ(XmlGetText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
-                             Skin("<CAPTION>Caf\xE9</CAPTION>"),
-                         path),
-              "Caf\xC3\xA9");
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    {
+        const ScopedLocale utf8("C.UTF-8");
+        ASSERT_TRUE(utf8.Active());
+        EXPECT_EQ(XmlGetText(doc, path), "Caf\xC3\xA9");
+        // The declared encoding is honoured before the conversion.
+        EXPECT_EQ(XmlGetText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                 Skin("<CAPTION>Caf\xE9</CAPTION>"),
+                             path),
+                  "Caf\xC3\xA9");
+    }
+    const ScopedLocale plain("C");
+    ASSERT_TRUE(plain.Active());
     EXPECT_EQ(XmlGetText(doc, path), "Caf?");
-    std::setlocale(LC_ALL, old.c_str());
 }
 
 TEST_F(FunctionsXmlTest, KeptDocumentAnswersLikeAFreshParse) {

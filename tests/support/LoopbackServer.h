@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <httplib.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -25,14 +26,27 @@ public:
 
     httplib::Server& Server() { return FServer; }
 
-    // Binds and starts serving; call after the handlers are set.
+    // Binds and starts serving; call after the handlers are set. Throws
+    // std::runtime_error when it cannot bind or the loop does not start, so
+    // that a test fails at once instead of waiting for a server never there.
     void Start() {
         FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
+        if (FPort <= 0)
+            throw std::runtime_error("the loopback server cannot bind to 127.0.0.1");
+        FThread = std::thread([this] {
+            FServer.listen_after_bind();
+            FLoopEnded = true;
+        });
         // stop() only ends a loop that is running: wait for it, so that a
         // test that makes no request cannot stop the server before it starts.
-        while (!FServer.is_running())
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!FServer.is_running()) {
+            if (FLoopEnded || std::chrono::steady_clock::now() > deadline) {
+                Stop();
+                throw std::runtime_error("the loopback server's loop did not start");
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     void Stop() {
         FStopping = true;
@@ -57,7 +71,9 @@ private:
     int FPort = 0;
     std::atomic<int> FRequests{0};
     std::atomic<bool> FStopping{false};
+    std::atomic<bool> FLoopEnded{false};
 };
 
-// A loopback port on which nothing listens.
+// A loopback port on which nothing listens. Throws std::runtime_error when
+// no port can be had.
 int ClosedLoopbackPort();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,10 @@ public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "lurvika-test-XXXXXX").string();
-        FPath = mkdtemp(pattern.data());
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder like " + pattern + ": " +
+                                     std::strerror(errno));
+        FPath = pattern;
     }
     ~TempDir() {
         std::error_code ignored;

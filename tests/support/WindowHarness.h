@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "data/FunctionsCommon.h"
 #include "platform/vcl/Application.h"
+#include "support/SkinText.h"
 #include "support/TempDir.h"
 #include "tools/render/FormDescription.h"
 
@@ -82,11 +83,6 @@ public:
 private:
     lurvika::TApplication FApplication;
 };
-
-// The skin document around `body`.
-inline std::string Skin(const std::string& body) {
-    return "<MASTER><LURVIKA>" + body + "</LURVIKA></MASTER>";
-}
 
 // A picture of one colour, saved in the format that `name`'s extension names.
 inline void WritePicture(const TempDir& dir, const std::string& name, int width, int height,
