@@ -43,8 +43,8 @@ double ChildrenCpuMicroseconds() {
 }
 
 void CountHelperCpu(benchmark::State& state, double before) {
-    state.counters["helper_cpu_us"] = benchmark::Counter(ChildrenCpuMicroseconds() - before,
-                                                         benchmark::Counter::kAvgIterations);
+    state.counters["helper_cpu_us"] =
+        benchmark::Counter(ChildrenCpuMicroseconds() - before, benchmark::Counter::kAvgIterations);
 }
 
 void Load(benchmark::State& state, const char* name) {

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kExtensions[] = {"bmp", "ico", "jpg", "jpeg", "png",
-                                              "gif", "wmf", "emf", "ani", "txt"};
+                                              "gif", "wmf", "emf", "ani",  "txt"};
     constexpr std::size_t kCount = sizeof kExtensions / sizeof kExtensions[0];
     if (size == 0)
         return 0;
