@@ -4,6 +4,8 @@
 #include "data/FunctionsGetData.h"
 #include "data/PictureFetch.h"
 #include "launch/TBXLink2.h"
+#include "platform/log/Diagnostics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Label.h"
 #include "skin/FunctionsSkins.h"
@@ -12,6 +14,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <optional>
+#include <string>
 
 namespace lurvika {
 
@@ -44,6 +48,36 @@ TFont DesignFont(TColor color) {
     font.Size = -11;
     font.Color = color;
     return font;
+}
+
+// Runs one step of the build. An error that stops it is told on standard
+// error with the step and where it arose, then goes on to the error box
+// unchanged.
+template <class TRun> void RunBuildStep(std::string_view step, TRun&& run) {
+    try {
+        run();
+    } catch (const Exception& error) {
+        qCWarning(lcBuild).noquote()
+            << LogText("the window build stopped at the " + std::string(step) +
+                       (error.Where().empty() ? std::string() : ", at " + error.Where()) + ": " +
+                       error.Message());
+        throw;
+    } catch (const std::exception& error) {
+        qCWarning(lcBuild).noquote() << LogText("the window build stopped at the " +
+                                                std::string(step) + ": " + error.what());
+        throw;
+    }
+}
+
+// Resolves or loads the picture of one element: an error on the way names
+// the element.
+template <class TRun> decltype(auto) AtElement(std::string_view expression, TRun&& run) {
+    try {
+        return run();
+    } catch (Exception& error) {
+        error.SetWhere(ElementPathOf(expression));
+        throw;
+    }
 }
 
 } // namespace
@@ -95,8 +129,20 @@ void TFrmMain::FormShow(QObject*) {
     // Phases 2 and 3: where the skin is, and the skin itself. When nothing
     // could be retrieved the text stays empty and every value its default.
     ReadCommandLine(FParameters);
-    LoadConfiguration(EnvApplication.ConfigLocation, EnvApplication.BackupConfigLocation,
-                      DefaultConfigUrl, "", 3, 100, EnvApplication.ConfigText);
+    RunBuildStep("skin retrieval", [this] {
+        TLoadReport served;
+        const bool loaded =
+            LoadConfiguration(EnvApplication.ConfigLocation, EnvApplication.BackupConfigLocation,
+                              DefaultConfigUrl, "", 3, 100, EnvApplication.ConfigText, served);
+        EnvApplication.ConfigSource = served.Source;
+        if (!loaded)
+            qCWarning(lcData).noquote()
+                << "no skin document could be retrieved, the window shows its defaults";
+        else if (const auto problem = DescribeDocumentProblem(EnvApplication.ConfigText))
+            qCWarning(lcBuild).noquote()
+                << LogText("the skin document from " + Quoted(served.Source) + " " + *problem +
+                           ": the window shows its defaults");
+    });
     // Every value below is one question of this text: asked of the queries'
     // own copy, each finds the parsed document without reading the text again.
     const std::shared_ptr<const AnsiString> held = HoldXmlDocumentText(EnvApplication.ConfigText);
@@ -105,13 +151,13 @@ void TFrmMain::FormShow(QObject*) {
     // below still takes its own in turn, with the same outcome as a download
     // at that step.
     TPictureFetch fetch(PictureLocations(text));
-    ReadWindowSize(text);
-    ReadBorderAndColors(text);
-    ReadBackgroundPicture(text);
-    ReadCloseButton(text);
-    ReadLabels(text, images);
-    ReadLinks(text, images);
-    ReadPictures(text);
+    RunBuildStep("window size", [&] { ReadWindowSize(text); });
+    RunBuildStep("border and colours", [&] { ReadBorderAndColors(text); });
+    RunBuildStep("background picture", [&] { ReadBackgroundPicture(text); });
+    RunBuildStep("close button", [&] { ReadCloseButton(text); });
+    RunBuildStep("labels", [&] { ReadLabels(text, images); });
+    RunBuildStep("launch links", [&] { ReadLinks(text, images); });
+    RunBuildStep("pictures", [&] { ReadPictures(text); });
     update();
 }
 
@@ -136,7 +182,8 @@ void TFrmMain::ReadBorderAndColors(const AnsiString& text) {
 void TFrmMain::ReadBackgroundPicture(const AnsiString& text) {
     AnsiString location =
         XmlGetString(text, s::kBackgroundImageFileName.Path, s::kBackgroundImageFileName.Default);
-    if (!ResolveResource(location, "")) {
+    const std::string_view element = s::kBackgroundImageFileName.Path;
+    if (!AtElement(element, [&] { return ResolveResource(location, ""); })) {
         BackGroundImg->SetVisible(false);
         return;
     }
@@ -144,7 +191,10 @@ void TFrmMain::ReadBackgroundPicture(const AnsiString& text) {
     // than the panel it covers.
     const bool stretch =
         XmlGetBool(text, s::kBackgroundImageStretch.Path, s::kBackgroundImageStretch.Default);
-    BackGroundImg->LoadFromFile(location, stretch ? BackGroundPnl->ClientRect().size() : QSize());
+    AtElement(element, [&] {
+        BackGroundImg->LoadFromFile(location,
+                                    stretch ? BackGroundPnl->ClientRect().size() : QSize());
+    });
     if (stretch) {
         BackGroundImg->SetAlign(TAlign::alClient);
         BackGroundImg->SetStretch(true);
@@ -161,8 +211,10 @@ void TFrmMain::ReadCloseButton(const AnsiString& text) {
     CloseBtn->SetHint(XmlGetString(text, s::kButtonCloseHint.Path, s::kButtonCloseHint.Default));
     AnsiString location =
         XmlGetString(text, s::kButtonCloseImage.Path, s::kButtonCloseImage.Default);
-    if (ResolveResource(location, ""))
-        CloseBtn->SetPngImage(LoadPngFromFile(location));
+    AtElement(s::kButtonCloseImage.Path, [&] {
+        if (ResolveResource(location, ""))
+            CloseBtn->SetPngImage(LoadPngFromFile(location));
+    });
     CloseBtn->SetVisible(XmlGetString(text, s::kButtonCloseVisible.Path,
                                       s::kButtonCloseVisible.Default) == s::kFlagOn);
     PlaceControl(text, *CloseBtn, s::kButtonClose, *BackGroundPnl);
@@ -170,11 +222,11 @@ void TFrmMain::ReadCloseButton(const AnsiString& text) {
 
 int TFrmMain::ReadItemImage(const AnsiString& text, std::string_view list, int n,
                             TPngImageCollection& images) {
-    AnsiString location =
-        XmlGetString(text, s::ItemPath(list, n, s::kItemImage.Path), s::kItemImage.Default);
-    if (!ResolveResource(location, ""))
+    const std::string element = s::ItemPath(list, n, s::kItemImage.Path);
+    AnsiString location = XmlGetString(text, element, s::kItemImage.Default);
+    if (!AtElement(element, [&] { return ResolveResource(location, ""); }))
         return -1;
-    images.Add(LoadPngFromFile(location));
+    AtElement(element, [&] { images.Add(LoadPngFromFile(location)); });
     PngImageList64.AssignFrom(images);
     return PngImageList64.Count() - 1;
 }
@@ -254,12 +306,12 @@ void TFrmMain::ReadPictures(const AnsiString& text) {
         const auto path = [n](std::string_view suffix) {
             return s::ItemPath(s::kPictures, n, suffix);
         };
-        AnsiString location =
-            XmlGetString(text, path(s::kPictureFileName.Path), s::kPictureFileName.Default);
-        if (!ResolveResource(location, ""))
+        const std::string element = path(s::kPictureFileName.Path);
+        AnsiString location = XmlGetString(text, element, s::kPictureFileName.Default);
+        if (!AtElement(element, [&] { return ResolveResource(location, ""); }))
             continue; // skipped: nothing more of it is read
         auto picture = std::make_unique<TImage>();
-        picture->LoadFromFile(location);
+        AtElement(element, [&] { picture->LoadFromFile(location); });
         picture->SetAutoSize(
             XmlGetBool(text, path(s::kPictureAutoSize.Path), s::kPictureAutoSize.Default));
         picture->SetCenter(

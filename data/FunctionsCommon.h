@@ -16,6 +16,7 @@ struct TEnvApplication {
     AnsiString ConfigText;           // the skin document as retrieved at start
     // The skin's pictures fetched ahead, while the window build runs; else null.
     TPictureFetch* PictureFetch = nullptr;
+    AnsiString ConfigSource;         // the file or URL it came from; empty when none served
 };
 
 // The one value of the settings for the whole run.

@@ -2,10 +2,17 @@
 
 #include "data/FunctionsHttp.h"
 #include "launch/FunctionsSys.h"
+#include "platform/log/Diagnostics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Sleeper.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <utility>
 
 #ifndef LURVIKA_DEFAULT_CONFIG_URL
 #error "LURVIKA_DEFAULT_CONFIG_URL must be defined by the build"
@@ -16,14 +23,6 @@ namespace lurvika {
 const char* const DefaultConfigUrl = LURVIKA_DEFAULT_CONFIG_URL;
 
 namespace {
-
-// A relative location hangs off the program folder, joined by one backslash.
-AnsiString RelativeToProgramFolder(const AnsiString& location) {
-    AnsiString path = ProgramFolder();
-    if (location.empty() || location.front() != '\\')
-        path += '\\';
-    return path + location;
-}
 
 // A cache name must name a file directly inside the cache folder.
 bool IsSafeCacheName(const AnsiString& name) {
@@ -76,10 +75,56 @@ void ReadWholeFile(const AnsiString& path, AnsiString& text) {
     TFileReader file(path);
     file.AppendTo(text);
     file.Close();
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\t'; });
+    RemoveLineFeedsAndTabs(text);
+}
+
+std::uintmax_t FileSize(const AnsiString& path) {
+    std::error_code error;
+    const std::optional<std::string> host = HostPath(path);
+    const std::uintmax_t size = host ? std::filesystem::file_size(*host, error) : 0;
+    return error ? 0 : size;
 }
 
 } // namespace
+
+AnsiString RelativeToProgramFolder(const AnsiString& location) {
+    AnsiString path = ProgramFolder();
+    if (location.empty() || location.front() != '\\')
+        path += '\\';
+    return path + location;
+}
+
+void RemoveLineFeedsAndTabs(AnsiString& text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\t'; });
+}
+
+std::string_view DescribeLocationKind(TLocationKind kind) {
+    switch (kind) {
+    case TLocationKind::lkRelative:
+        return "a path relative to the program folder";
+    case TLocationKind::lkDrive:
+        return "a drive path";
+    case TLocationKind::lkUnc:
+        return "a network path";
+    case TLocationKind::lkHttp:
+        return "an HTTP URL";
+    case TLocationKind::lkHttps:
+        return "an HTTPS URL, which the launcher never fetches";
+    case TLocationKind::lkFtp:
+        return "an FTP URL, which the launcher never fetches";
+    }
+    return "a location";
+}
+
+std::string DescribeMissingFile(std::string_view path) {
+    const std::optional<std::string> host = HostPath(path);
+    if (!host)
+        return "the drive letter of " + std::string(path) + " names no folder here (only Z: does)";
+    std::error_code error;
+    if (std::filesystem::is_directory(*host, error))
+        return "a folder, not a file: " + *host;
+    return "no such file: " + *host;
+}
 
 TLocationKind GetLocationKind(const AnsiString& Location) {
     const std::string upper = UpperCaseAscii(Location);
@@ -97,30 +142,72 @@ TLocationKind GetLocationKind(const AnsiString& Location) {
     return TLocationKind::lkRelative;
 }
 
-bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
+namespace {
+
+// ResolveResource's steps, also telling why a location gave no file and how
+// a file was found.
+bool ResolveReporting(AnsiString& Location, const AnsiString& CacheFolder, std::string& failure,
+                      std::string& found) {
     Location = ExpandEnvVars(Location);
-    switch (GetLocationKind(Location)) {
+    const TLocationKind kind = GetLocationKind(Location);
+    switch (kind) {
     case TLocationKind::lkRelative:
         Location = RelativeToProgramFolder(Location);
-        return FileExists(Location);
+        [[fallthrough]];
     case TLocationKind::lkDrive:
     case TLocationKind::lkUnc:
-        return FileExists(Location);
+        if (!FileExists(Location)) {
+            failure = DescribeMissingFile(Location);
+            return false;
+        }
+        found = "a local file";
+        return true;
     case TLocationKind::lkHttp: {
         const AnsiString url = Location;
         const TCacheLookup cache = LookUpCache(url, CacheFolder);
         Location = cache.Path;
-        if (cache.Refused)
+        if (cache.Refused) {
+            failure = "its cache name " + UrlFileName(url) +
+                      " would not name a file in the cache folder";
             return false;
-        if (cache.Found)
+        }
+        if (cache.Found) {
+            found = "a cache hit";
             return true;
-        return HttpDownloadFile(url, Location);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        TTransferResult transfer;
+        if (!HttpDownloadFile(url, Location, &transfer)) {
+            failure = "the download failed: " + transfer.Reason;
+            return false;
+        }
+        found = "a download in " + std::to_string(std::lround(MillisecondsSince(start))) + " ms";
+        return true;
     }
     case TLocationKind::lkHttps:
     case TLocationKind::lkFtp:
+        failure = std::string(DescribeLocationKind(kind));
         return false;
     }
     return false;
+}
+
+} // namespace
+
+bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
+    const AnsiString given = Location;
+    std::string failure, found;
+    const bool resolved = ResolveReporting(Location, CacheFolder, failure, found);
+    // An absent location asks for no picture: nothing to tell.
+    if (!resolved && !given.empty())
+        qCWarning(lcData).noquote() << LogText("picture location " + Quoted(given) +
+                                               " (expanded " + Quoted(Location) +
+                                               ") did not resolve: " + failure);
+    if (resolved)
+        qCDebug(lcData).noquote() << LogText("picture " + Quoted(given) + " resolved to " +
+                                             Quoted(Location) + " by " + found + ", " +
+                                             std::to_string(FileSize(Location)) + " bytes");
+    return resolved;
 }
 
 bool FindPictureDownload(AnsiString Location, const AnsiString& CacheFolder, AnsiString& Url,
@@ -137,21 +224,38 @@ bool FindPictureDownload(AnsiString Location, const AnsiString& CacheFolder, Ans
 }
 
 bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text) {
+    TLoadReport report;
+    return LoadText(std::move(Location), UrlSuffix, Text, report);
+}
+
+bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text,
+              TLoadReport& Report) {
     Location = ExpandEnvVars(Location);
-    switch (GetLocationKind(Location)) {
+    Report = TLoadReport{Location, GetLocationKind(Location), Location, {}};
+    switch (Report.Kind) {
     case TLocationKind::lkRelative:
         Location = RelativeToProgramFolder(Location);
+        Report.Source = Location;
         [[fallthrough]];
     case TLocationKind::lkDrive:
     case TLocationKind::lkUnc:
-        if (!FileExists(Location))
+        if (!FileExists(Location)) {
+            Report.Failure = DescribeMissingFile(Location);
             return false;
+        }
         ReadWholeFile(Location, Text);
         return true;
-    case TLocationKind::lkHttp:
-        return HttpGetText(Location + UrlSuffix, Text);
+    case TLocationKind::lkHttp: {
+        Report.Source = Location + UrlSuffix;
+        TTransferResult transfer;
+        if (HttpGetText(Report.Source, Text, &transfer))
+            return true;
+        Report.Failure = transfer.Reason;
+        return false;
+    }
     case TLocationKind::lkHttps:
     case TLocationKind::lkFtp:
+        Report.Failure = "not fetched: only files and HTTP URLs are";
         return false;
     }
     return false;
@@ -160,9 +264,51 @@ bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text) {
-    TSleeper sleeper;
+    TLoadReport served;
     return LoadConfiguration(std::move(PrimaryLocation), std::move(BackupLocation), DefaultLocation,
-                             UrlSuffix, RetryCount, RetryPauseMs, Text, &LoadText, sleeper);
+                             UrlSuffix, RetryCount, RetryPauseMs, Text, served);
+}
+
+bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
+                       const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
+                       std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text,
+                       TLoadReport& Served) {
+    Served = TLoadReport{};
+    TSleeper sleeper;
+    // Each location that fails is told once per reason, however many
+    // attempts it fails in; every load is a debug line with its timing.
+    std::set<std::pair<AnsiString, std::string>> told;
+    int load = 0;
+    const auto loadAndTell = [&](const AnsiString& location, const AnsiString& urlSuffix,
+                                 AnsiString& text) {
+        const auto start = std::chrono::steady_clock::now();
+        const int number = ++load;
+        TLoadReport report;
+        try {
+            const bool loaded = LoadText(location, urlSuffix, text, report);
+            const std::string what =
+                "skin location " + Quoted(location) +
+                (report.Expanded == location ? " (" : " (expanded " + Quoted(report.Expanded) + ", ") +
+                std::string(DescribeLocationKind(report.Kind)) + ")";
+            // Every attempt loads the primary location, then the backup.
+            qCDebug(lcData).noquote()
+                << LogText("attempt " + std::to_string((number + 1) / 2) +
+                           (number % 2 == 1 ? ", primary " : ", backup ") + what + ": " +
+                           (loaded ? "loaded " + std::to_string(text.size()) + " bytes"
+                                   : "failed") +
+                           " in " + std::to_string(std::lround(MillisecondsSince(start))) + " ms");
+            if (!loaded && told.emplace(location, report.Failure).second)
+                qCWarning(lcData).noquote() << LogText(what + " failed: " + report.Failure);
+            if (loaded)
+                Served = report;
+            return loaded;
+        } catch (Exception& error) {
+            error.SetWhere("skin location " + Quoted(location) + " (" + report.Source + ")");
+            throw;
+        }
+    };
+    return LoadConfiguration(std::move(PrimaryLocation), std::move(BackupLocation), DefaultLocation,
+                             UrlSuffix, RetryCount, RetryPauseMs, Text, loadAndTell, sleeper);
 }
 
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,

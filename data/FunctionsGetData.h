@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace lurvika {
 
@@ -24,6 +26,20 @@ extern const char* const DefaultConfigUrl;
 
 TLocationKind GetLocationKind(const AnsiString& Location);
 
+// The kind in words, for messages: "a file relative to the program folder".
+std::string_view DescribeLocationKind(TLocationKind kind);
+
+// The file a relative location names: the program folder, one backslash and
+// the location (whose own leading backslash stands for that one).
+AnsiString RelativeToProgramFolder(const AnsiString& location);
+
+// Why a local path names no file: "no such file /x/y", "a folder, not a
+// file", or a drive letter that names nothing here.
+std::string DescribeMissingFile(std::string_view path);
+
+// A file's text as the launcher reads it: every line feed and tab removed.
+void RemoveLineFeedsAndTabs(AnsiString& text);
+
 // Turns a location into the path of a local file. `Location` is replaced by
 // its expansion and then, for a relative path or an HTTP URL, by the full
 // path or the cache path; the result tells whether a file is there. An HTTP
@@ -42,6 +58,18 @@ bool FindPictureDownload(AnsiString Location, const AnsiString& CacheFolder, Ans
 // `Text`. An existing file that cannot be read raises EInOutError.
 bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text);
 
+// What one load found, for the diagnostics and the skin checker.
+struct TLoadReport {
+    AnsiString Expanded; // the location after %NAME% expansion
+    TLocationKind Kind = TLocationKind::lkRelative;
+    AnsiString Source;   // the file path or the URL that was read or tried
+    std::string Failure; // why nothing was loaded; empty after a success
+};
+
+// LoadText, also telling what it tried and why it failed.
+bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text,
+              TLoadReport& Report);
+
 // Loads one location: LoadText in the launcher, a recording fake in tests.
 using TTextLoader =
     std::function<bool(const AnsiString& location, const AnsiString& urlSuffix, AnsiString& text)>;
@@ -52,6 +80,13 @@ using TTextLoader =
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text);
+
+// The same, also telling which load served the text (its report); the
+// report is empty when every load failed.
+bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
+                       const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
+                       std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text,
+                       TLoadReport& Served);
 
 // The same with the loader and the pauses supplied by the caller.
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,

@@ -1,5 +1,6 @@
 #include "launch/FunctionsSys.h"
 
+#include "platform/log/Diagnostics.h"
 #include "platform/proc/ProcessCreation.h"
 #include "platform/rtl/Environment.h"
 #include "platform/rtl/Exceptions.h"
@@ -31,7 +32,13 @@ bool RunProcess(const AnsiString& CommandLine, std::int32_t ShowWindow) {
 
 bool RunProcess(const AnsiString& CommandLine, std::int32_t ShowWindow, TProcessLayer& layer) {
     TProcessInformation info;
-    return layer.CreateProcess(CommandLine, CREATE_NEW_CONSOLE, StartupFor(ShowWindow), info) == 0;
+    const int error =
+        layer.CreateProcess(CommandLine, CREATE_NEW_CONSOLE, StartupFor(ShowWindow), info);
+    // Nothing on the screen says that a click started nothing.
+    if (error != 0)
+        qCWarning(lcLaunch).noquote()
+            << LogText("could not start " + Quoted(CommandLine) + ": " + std::strerror(error));
+    return error == 0;
 }
 
 bool RunProcessAndWait(const AnsiString& CommandLine, std::int32_t ShowWindow,

@@ -1,11 +1,14 @@
 #include "skin/FunctionsXml.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IntegerSyntax.h"
 #include "skin/SkinSchema.h"
 
 #include <algorithm>
 #include <climits>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xpathInternals.h>
 #include <optional>
 #include <string>
@@ -74,9 +77,101 @@ std::optional<TItemStep> ParseItemStep(std::string_view rest) {
 
 } // namespace
 
-struct TXmlDocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+namespace {
+
+struct TParserContextDeleter {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
+
+// The observer of the parse in progress, reached from libxml2's callbacks
+// through the parser context's private pointer.
+TParseObserver* ObserverOf(void* parserContext) {
+    return static_cast<TParseObserver*>(static_cast<xmlParserCtxt*>(parserContext)->_private);
+}
+
+void StartElementObserved(void* ctx, const xmlChar* localname, const xmlChar* prefix,
+                          const xmlChar* URI, int nb_namespaces, const xmlChar** namespaces,
+                          int nb_attributes, int nb_defaulted, const xmlChar** attributes) {
+    xmlSAX2StartElementNs(ctx, localname, prefix, URI, nb_namespaces, namespaces, nb_attributes,
+                          nb_defaulted, attributes);
+    auto* parser = static_cast<xmlParserCtxt*>(ctx);
+    if (parser->node == nullptr || parser->input == nullptr)
+        return;
+    // The parser stands at the end of the start tag, before its ">" or "/>":
+    // an attribute value may hold ">" but never "<", so the tag's "<" is the
+    // last one before here and its ">" the first one after.
+    const std::string_view parsed(reinterpret_cast<const char*>(parser->input->base),
+                                  static_cast<std::size_t>(parser->input->end - parser->input->base));
+    const auto here = static_cast<std::size_t>(parser->input->cur - parser->input->base);
+    const std::size_t open = parsed.rfind('<', here);
+    const std::size_t close = parsed.find('>', here);
+    // Offsets in the parser's buffer equal offsets in the text for UTF-8
+    // texts; for a text in another encoding they are shifted by the
+    // consumed difference.
+    const long consumed = xmlByteConsumed(parser);
+    const long shift = consumed < 0 ? 0 : consumed - static_cast<long>(here);
+    ObserverOf(ctx)->OnElement(
+        parser->node, open == std::string_view::npos ? 0 : open + shift,
+        close == std::string_view::npos ? parsed.size() + shift : close + 1 + shift);
+}
+
+void ErrorObserved(void* ctx, xmlErrorPtr error) {
+    auto* parser = static_cast<xmlParserCtxt*>(ctx);
+    if (error == nullptr || parser == nullptr || parser->_private == nullptr)
+        return;
+    const long consumed = xmlByteConsumed(parser);
+    ObserverOf(ctx)->OnError(*error, consumed < 0 ? 0 : static_cast<std::size_t>(consumed));
+}
+
+} // namespace
+
+TXmlDocumentPtr ParseSkinText(std::string_view text, TParseObserver* observer) {
+    text = text.substr(0, text.find('\0'));
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    xmlInitParser();
+    const std::unique_ptr<xmlParserCtxt, TParserContextDeleter> parser(xmlNewParserCtxt());
+    if (!parser)
+        return nullptr;
+    parser->_private = observer;
+    // Errors never reach libxml2's default output: the launcher tells them
+    // through its own diagnostics, the checker as findings.
+    parser->sax->serror = &ErrorObserved;
+    if (observer != nullptr)
+        parser->sax->startElementNs = &StartElementObserved;
+    // Blank text between elements is dropped. No network and no external
+    // DTD or entity is ever fetched; libxml2's expansion limits stay on.
+    return TXmlDocumentPtr(xmlCtxtReadMemory(parser.get(), text.data(),
+                                             static_cast<int>(text.size()), nullptr, nullptr,
+                                             XML_PARSE_NOBLANKS | XML_PARSE_NONET));
+}
+
+std::optional<std::string> DescribeDocumentProblem(std::string_view text) {
+    if (text.substr(0, text.find('\0')).empty())
+        return std::string(text.empty() ? "is empty" : "begins with a zero byte");
+    if (CreateXPathContext(text)) {
+        if (XmlGetCount(text, schema::kRootPath) > 0)
+            return std::nullopt;
+        return "has no LURVIKA element directly inside a MASTER element";
+    }
+    class TFirstError : public TParseObserver {
+    public:
+        std::string Message;
+        void OnElement(xmlNode*, std::size_t, std::size_t) override {}
+        void OnError(const xmlError& error, std::size_t offset) override {
+            if (!Message.empty() || error.level < XML_ERR_ERROR)
+                return;
+            Message = error.message != nullptr ? error.message : "malformed";
+            while (!Message.empty() && (Message.back() == '\n' || Message.back() == ' '))
+                Message.pop_back();
+            Message += " (at byte " + std::to_string(offset) + ")";
+        }
+    } firstError;
+    if (ParseSkinText(text, &firstError))
+        return "has no root element";
+    return "is not well-formed: " +
+           (firstError.Message.empty() ? std::string("no document") : firstError.Message);
+}
 
 struct TXPathContextDeleter {
     void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
@@ -87,15 +182,7 @@ class TParsedDocument {
 public:
     // Null when there is no document with a root element to query.
     static std::shared_ptr<TParsedDocument> Parse(std::string_view text) {
-        text = text.substr(0, text.find('\0'));
-        if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX))
-            return nullptr;
-        xmlInitParser();
-        // Blank text between elements is dropped. No network and no external
-        // DTD or entity is ever fetched; libxml2's expansion limits stay on.
-        std::unique_ptr<xmlDoc, TXmlDocDeleter> doc(
-            xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                          XML_PARSE_NOBLANKS | XML_PARSE_NONET));
+        TXmlDocumentPtr doc = ParseSkinText(text, nullptr);
         if (!doc)
             return nullptr;
         xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -108,7 +195,7 @@ public:
         return std::make_shared<TParsedDocument>(std::move(doc), root, std::move(context));
     }
 
-    TParsedDocument(std::unique_ptr<xmlDoc, TXmlDocDeleter> doc, xmlNode* root,
+    TParsedDocument(std::unique_ptr<xmlDoc, TXmlDocumentDeleter> doc, xmlNode* root,
                     std::unique_ptr<xmlXPathContext, TXPathContextDeleter> context)
         : FDoc(std::move(doc)), FRoot(root), FContext(std::move(context)) {
         BindSkinRoots();
@@ -187,7 +274,7 @@ private:
                                         reinterpret_cast<const xmlChar*>(name.c_str()), value) == 0;
     }
 
-    std::unique_ptr<xmlDoc, TXmlDocDeleter> FDoc;
+    std::unique_ptr<xmlDoc, TXmlDocumentDeleter> FDoc;
     xmlNode* FRoot;
     std::unique_ptr<xmlXPathContext, TXPathContextDeleter> FContext;
     bool FSkinRootsBound = false;
@@ -329,11 +416,27 @@ TColor XmlGetColor(std::string_view text, std::string_view expression, TColor de
         return defaultValue;
     // Blue first: a text one digit short gives a one-digit blue, one shorter
     // still fails on the blue pair.
-    const std::int32_t blue = ColorComponent(Copy(value, 5, 2));
-    const std::int32_t green = ColorComponent(Copy(value, 3, 2));
-    const std::int32_t red = ColorComponent(Copy(value, 1, 2));
+    std::int32_t blue = 0, green = 0, red = 0;
+    try {
+        blue = ColorComponent(Copy(value, 5, 2));
+        green = ColorComponent(Copy(value, 3, 2));
+        red = ColorComponent(Copy(value, 1, 2));
+    } catch (EConvertError& error) {
+        error.SetWhere(ElementPathOf(expression));
+        throw;
+    }
     return RGB(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
                static_cast<std::uint8_t>(blue));
+}
+
+std::string ElementPathOf(std::string_view expression) {
+    if (expression.starts_with("//MASTER/"))
+        expression.remove_prefix(9);
+    else if (expression.starts_with("//"))
+        expression.remove_prefix(2);
+    if (expression.ends_with("/text()"))
+        expression.remove_suffix(7);
+    return std::string(expression);
 }
 
 std::int32_t XmlGetCount(std::string_view text, std::string_view expression) {

@@ -6,11 +6,40 @@
 #include <cstdint>
 #include <libxml/xpath.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lurvika {
 
 class TParsedDocument;
+
+struct TXmlDocumentDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using TXmlDocumentPtr = std::unique_ptr<xmlDoc, TXmlDocumentDeleter>;
+
+// Watches one parse of a skin text: where each element begins, and why the
+// parser gave up. Offsets count bytes of the text handed to the parser.
+class TParseObserver {
+public:
+    virtual ~TParseObserver() = default;
+    // `tagStart` is the offset of the element's "<", `contentStart` that of
+    // the byte after its start tag.
+    virtual void OnElement(xmlNode* element, std::size_t tagStart, std::size_t contentStart) = 0;
+    virtual void OnError(const xmlError& error, std::size_t offset) = 0;
+};
+
+// Parses a skin text as every query does: up to its first zero byte, blank
+// text between elements dropped, nothing fetched from the network. Null when
+// the text is empty or not well-formed. libxml2 prints nothing: its errors go
+// to `observer`, when there is one.
+TXmlDocumentPtr ParseSkinText(std::string_view text, TParseObserver* observer);
+
+// Why a retrieved skin text gives every value its default, in words ("is
+// empty", "is not well-formed: ...", "has no LURVIKA element directly inside
+// a MASTER element"); nullopt when it is queried normally.
+std::optional<std::string> DescribeDocumentProblem(std::string_view text);
 
 struct TXPathObjectDeleter {
     void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
@@ -68,8 +97,13 @@ std::int32_t XmlGetInt(std::string_view text, std::string_view expression,
 bool XmlGetBool(std::string_view text, std::string_view expression, bool defaultValue);
 
 // XmlGetText read as RRGGBB, or `defaultValue` when it is empty. A text too
-// short or not hexadecimal raises EConvertError.
+// short or not hexadecimal raises EConvertError, which names the element
+// (ElementPathOf the expression) as where it arose.
 TColor XmlGetColor(std::string_view text, std::string_view expression, TColor defaultValue);
+
+// An expression's element as a skin author writes it: "//MASTER/LURVIKA/
+// TJVLABEL[3]/SHADOW/COLOR/text()" gives "LURVIKA/TJVLABEL[3]/SHADOW/COLOR".
+std::string ElementPathOf(std::string_view expression);
 
 // The number of nodes that `expression` selects; 0 when the document has no
 // context or the result is not a node-set.

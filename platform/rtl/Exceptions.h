@@ -15,8 +15,18 @@ public:
     const std::string& Message() const noexcept { return FMessage; }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
+    // Where the error arose (a skin element's path, a location), for the
+    // diagnostics; the message that the error box shows stays as it is. The
+    // innermost handler that knows sets it: an outer one keeps it.
+    const std::string& Where() const noexcept { return FWhere; }
+    void SetWhere(std::string where) {
+        if (FWhere.empty())
+            FWhere = std::move(where);
+    }
+
 private:
     std::string FMessage;
+    std::string FWhere;
 };
 
 // A text that is not a number of the form asked for.

@@ -1,7 +1,12 @@
 // lurvika-render: builds the launcher's window from a skin exactly as the
 // launcher does, but offscreen, and writes a picture and a JSON description
-// of it. Takes the launcher's own /CONF: and /BCONF: parameters.
+// of it. Takes the launcher's own /CONF: and /BCONF: parameters. Exit code:
+// 0 for a window built from a skin document, 1 when the build stopped with
+// an error or no usable skin document was found (the picture and the JSON
+// are still written), 2 for bad options.
 #include "app/Main.h"
+#include "data/FunctionsCommon.h"
+#include "skin/FunctionsXml.h"
 
 #include "platform/rtl/InfoOptions.h"
 #include "platform/vcl/Application.h"
@@ -101,6 +106,25 @@ int main(int argc, char** argv) {
     auto& form = application.CreateForm<lurvika::TFrmMain>();
     form.ShowForm();
 
+    // A mistyped location quietly falls through to the backup or the
+    // built-in one: say which was previewed.
+    const lurvika::TEnvApplication& env = lurvika::EnvApplication;
+    bool failed = error.has_value();
+    if (env.ConfigSource.empty()) {
+        failed = true;
+        std::fprintf(stderr, "lurvika-render: no skin document could be retrieved: previewed "
+                             "the window's defaults\n");
+    } else {
+        std::fprintf(stderr, "lurvika-render: previewed %s\n", env.ConfigSource.c_str());
+        if (const auto problem = lurvika::DescribeDocumentProblem(env.ConfigText)) {
+            failed = true;
+            if (!error)
+                error = "the skin document " + *problem;
+        }
+    }
+    if (error)
+        std::fprintf(stderr, "lurvika-render: error: %s\n", error->c_str());
+
     if (!options.Json.isEmpty()) {
         QFile file(options.Json);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -110,7 +134,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.Png.isEmpty())
-        return 0;
+        return failed ? 1 : 0;
     // A window system places windows in signed 16-bit coordinates, so no
     // larger window ever shows; a picture of one would take gigabytes and
     // minutes to draw.
@@ -125,5 +149,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lurvika-render: cannot write %s\n", qPrintable(options.Png));
         return 1;
     }
-    return 0;
+    return failed ? 1 : 0;
 }
