@@ -379,3 +379,42 @@ TEST_F(FunctionsXmlTest, ItemLookupSelectsWhatLibxml2Selects) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlGetColor, AMalformedColourNamesItsElementWithoutChangingTheMessage) {
+    const std::string doc = "<MASTER><LURVIKA><TJVLABEL/><TJVLABEL><SHADOW><COLOR>12G456</COLOR>"
+                            "</SHADOW></TJVLABEL></LURVIKA></MASTER>";
+    try {
+        XmlGetColor(doc, "//MASTER/LURVIKA/TJVLABEL[2]/SHADOW/COLOR/text()", clBlack);
+        FAIL() << "no EConvertError";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'$G4' is not a valid integer value");
+        EXPECT_EQ(e.Where(), "LURVIKA/TJVLABEL[2]/SHADOW/COLOR");
+    }
+}
+
+TEST(DescribeDocumentProblem, WhyEveryValueTakesItsDefault) {
+    struct {
+        std::string text;
+        std::optional<std::string> problem; // its beginning
+    } const cases[] = {
+        {"<MASTER><LURVIKA/></MASTER>", std::nullopt},
+        {"<X><MASTER><LURVIKA/></MASTER></X>", std::nullopt},
+        {"", "is empty"},
+        {std::string("\0<MASTER/>", 10), "begins with a zero byte"},
+        {"<MASTER><LURVIKA></MASTER>", "is not well-formed: Opening and ending tag mismatch"},
+        {"<MASTER><LURVIKA/></MASTER>junk", "is not well-formed: Extra content"},
+        {"<MASTER><SKIN/></MASTER>", "has no LURVIKA element directly inside a MASTER element"},
+        {"<LURVIKA/>", "has no LURVIKA element directly inside a MASTER element"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> problem = DescribeDocumentProblem(c.text);
+        ASSERT_EQ(problem.has_value(), c.problem.has_value()) << c.text;
+        if (problem) {
+            EXPECT_TRUE(problem->starts_with(*c.problem)) << *problem;
+        }
+    }
+}
+
+} // namespace

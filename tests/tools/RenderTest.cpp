@@ -162,8 +162,55 @@ TEST(Render, ErrorIsReportedInTheDescription) {
               "<MASTER><LURVIKA><BORDER><COLOR>FF00</COLOR></BORDER></LURVIKA></MASTER>");
     const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
     const RenderResult r = Render(dir, {"/CONF:" + location, "/BCONF:" + location});
-    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Json["error"].toString(), "'$' is not a valid integer value");
+    EXPECT_TRUE(r.Errors.contains("lurvika-render: error: '$' is not a valid integer value"))
+        << r.Errors.toStdString();
+    EXPECT_FALSE(r.Png.isNull()); // written all the same
+}
+
+TEST(Render, ExitCodeAndStandardErrorSayWhatWasPreviewed) {
+    TempDir dir;
+    dir.Write("good.xml", "<MASTER><LURVIKA><WIDTH>300</WIDTH></LURVIKA></MASTER>");
+    dir.Write("broken.xml", "<MASTER><LURVIKA><WIDTH>300</WIDHT></LURVIKA></MASTER>");
+    const QString good = DriveForm(QString::fromStdString(dir.File("good.xml")));
+    const QString broken = DriveForm(QString::fromStdString(dir.File("broken.xml")));
+    const QString missing = DriveForm(QString::fromStdString(dir.File("missing.xml")));
+    struct {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        QString said;  // on standard error
+        QString error; // the JSON's error, empty for null
+    } const cases[] = {
+        {"good", {"/CONF:" + good, "/BCONF:" + good}, 0, "lurvika-render: previewed " + good, ""},
+        {"mistyped primary falls through to the backup",
+         {"/CONF:" + missing, "/BCONF:" + good},
+         0,
+         "lurvika-render: previewed " + good,
+         ""},
+        {"nothing retrieved",
+         {"/CONF:" + missing, "/BCONF:" + missing},
+         1,
+         "lurvika-render: no skin document could be retrieved",
+         ""},
+        {"not well-formed",
+         {"/CONF:" + broken, "/BCONF:" + broken},
+         1,
+         "lurvika-render: previewed " + broken,
+         "the skin document is not well-formed: Opening and ending tag mismatch"},
+    };
+    for (const auto& c : cases) {
+        const RenderResult r = Render(dir, c.args);
+        EXPECT_EQ(r.ExitCode, c.exitCode) << c.name << ": " << r.Errors.toStdString();
+        EXPECT_TRUE(r.Errors.contains(c.said)) << c.name << ": " << r.Errors.toStdString();
+        if (c.error.isEmpty())
+            EXPECT_TRUE(r.Json["error"].isNull()) << c.name;
+        else
+            EXPECT_TRUE(r.Json["error"].toString().startsWith(c.error))
+                << c.name << ": " << r.Json["error"].toString().toStdString();
+        EXPECT_FALSE(r.Png.isNull()) << c.name;
+    }
 }
 
 TEST(Render, ScaleFactorKeepsLogicalSizeAndDrawsTextAtDeviceResolution) {
