@@ -22,6 +22,13 @@ protected:
         FServer.Server().Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
             if (req.path == "/skin.xml")
                 res.set_content("<MASTER/>", "text/xml");
+            else if (req.path == "/cut.xml")
+                // Promises 100 bytes, sends 10 and hangs up.
+                res.set_content_provider(100, "text/xml",
+                                         [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                             sink.write("<MASTER><L", 10);
+                                             return false;
+                                         });
             else if (req.path == "/pics/logo.png")
                 res.set_content("PNGDATA", "image/png");
             else
@@ -60,9 +67,11 @@ TEST_F(DataDiagnosticsTest, EachFailedSkinLocationIsToldOnceWithItsReason) {
          "C:\\skins\\lab.xml names no folder here (only Z: does)"},
         {"closed port", closed,
          "skin location \"" + closed +
-             "\" (an HTTP URL) failed: the server did not answer"},
+             "\" (an HTTP URL) failed: connection refused"},
         {"404", FServer.Url("/gone.xml"),
          "skin location \"" + FServer.Url("/gone.xml") + "\" (an HTTP URL) failed: HTTP status 404"},
+        {"cut off", FServer.Url("/cut.xml"),
+         "skin location \"" + FServer.Url("/cut.xml") + "\" (an HTTP URL) failed: cut off after 10 bytes"},
         {"https", "https://127.0.0.1:1/skin.xml",
          "skin location \"https://127.0.0.1:1/skin.xml\" (an HTTPS URL, which the launcher never "
          "fetches) failed: not fetched: only files and HTTP URLs are"},
@@ -127,8 +136,8 @@ TEST_F(DataDiagnosticsTest, UnresolvedPicturesAreToldWithWhy) {
          "(expanded \"" + cache + "\\gone.png\") did not resolve: the download failed: HTTP "
                                   "status 404"},
         {"closed port", ClosedUrl("/a.png"),
-         "(expanded \"" + cache + "\\a.png\") did not resolve: the download failed: the server "
-                                 "did not answer"},
+         "(expanded \"" + cache + "\\a.png\") did not resolve: the download failed: connection "
+                                 "refused"},
         {"unsafe cache name", FServer.Url("/.."),
          "(expanded \"" + cache + "\\..\") did not resolve: its cache name .. would not name a "
                                   "file in the cache folder"},
