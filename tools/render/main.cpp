@@ -56,7 +56,12 @@ constexpr const char* kHelp =
     "  --version              print the version and exit\n"
     "\n"
     "Pictures are cached where the launcher caches them: the program folder when\n"
-    "the user may write there, otherwise $XDG_CACHE_HOME/lurvika. See\n"
+    "the user may write there, otherwise $XDG_CACHE_HOME/lurvika.\n"
+    "\n"
+    "Standard error names the location that was previewed and the error that\n"
+    "stopped the build; QT_LOGGING_RULES='lurvika.*.debug=true' adds every step.\n"
+    "Exit status: 0 built, 1 the build stopped or no skin document could be read\n"
+    "(the picture and the JSON are still written), 2 bad options. See\n"
     "lurvika-render(1).\n";
 
 int Usage(const char* problem) {
