@@ -200,9 +200,8 @@ bool ResolveResource(AnsiString& Location, const AnsiString& CacheFolder) {
     const bool resolved = ResolveReporting(Location, CacheFolder, failure, found);
     // An absent location asks for no picture: nothing to tell.
     if (!resolved && !given.empty())
-        qCWarning(lcData).noquote() << LogText("picture location " + Quoted(given) +
-                                               " (expanded " + Quoted(Location) +
-                                               ") did not resolve: " + failure);
+        qCWarning(lcData).noquote() << LogText("picture location " + Quoted(given) + " (expanded " +
+                                               Quoted(Location) + ") did not resolve: " + failure);
     if (resolved)
         qCDebug(lcData).noquote() << LogText("picture " + Quoted(given) + " resolved to " +
                                              Quoted(Location) + " by " + found + ", " +
@@ -288,15 +287,15 @@ bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
             const bool loaded = LoadText(location, urlSuffix, text, report);
             const std::string what =
                 "skin location " + Quoted(location) +
-                (report.Expanded == location ? " (" : " (expanded " + Quoted(report.Expanded) + ", ") +
+                (report.Expanded == location ? " ("
+                                             : " (expanded " + Quoted(report.Expanded) + ", ") +
                 std::string(DescribeLocationKind(report.Kind)) + ")";
             // Every attempt loads the primary location, then the backup.
-            qCDebug(lcData).noquote()
-                << LogText("attempt " + std::to_string((number + 1) / 2) +
-                           (number % 2 == 1 ? ", primary " : ", backup ") + what + ": " +
-                           (loaded ? "loaded " + std::to_string(text.size()) + " bytes"
-                                   : "failed") +
-                           " in " + std::to_string(std::lround(MillisecondsSince(start))) + " ms");
+            qCDebug(lcData).noquote() << LogText(
+                "attempt " + std::to_string((number + 1) / 2) +
+                (number % 2 == 1 ? ", primary " : ", backup ") + what + ": " +
+                (loaded ? "loaded " + std::to_string(text.size()) + " bytes" : "failed") + " in " +
+                std::to_string(std::lround(MillisecondsSince(start))) + " ms");
             if (!loaded && told.emplace(location, report.Failure).second)
                 qCWarning(lcData).noquote() << LogText(what + " failed: " + report.Failure);
             if (loaded)

@@ -100,8 +100,9 @@ void StartElementObserved(void* ctx, const xmlChar* localname, const xmlChar* pr
     // The parser stands at the end of the start tag, before its ">" or "/>":
     // an attribute value may hold ">" but never "<", so the tag's "<" is the
     // last one before here and its ">" the first one after.
-    const std::string_view parsed(reinterpret_cast<const char*>(parser->input->base),
-                                  static_cast<std::size_t>(parser->input->end - parser->input->base));
+    const std::string_view parsed(
+        reinterpret_cast<const char*>(parser->input->base),
+        static_cast<std::size_t>(parser->input->end - parser->input->base));
     const auto here = static_cast<std::size_t>(parser->input->cur - parser->input->base);
     const std::size_t open = parsed.rfind('<', here);
     const std::size_t close = parsed.find('>', here);
@@ -110,9 +111,9 @@ void StartElementObserved(void* ctx, const xmlChar* localname, const xmlChar* pr
     // consumed difference.
     const long consumed = xmlByteConsumed(parser);
     const long shift = consumed < 0 ? 0 : consumed - static_cast<long>(here);
-    ObserverOf(ctx)->OnElement(
-        parser->node, open == std::string_view::npos ? 0 : open + shift,
-        close == std::string_view::npos ? parsed.size() + shift : close + 1 + shift);
+    ObserverOf(ctx)->OnElement(parser->node, open == std::string_view::npos ? 0 : open + shift,
+                               close == std::string_view::npos ? parsed.size() + shift
+                                                               : close + 1 + shift);
 }
 
 void ErrorObserved(void* ctx, xmlErrorPtr error) {
@@ -410,23 +411,26 @@ bool XmlGetBool(std::string_view text, std::string_view expression, bool default
     return defaultValue;
 }
 
+TColor ColorFromText(std::string_view value) {
+    // Blue first: a text one digit short gives a one-digit blue, one shorter
+    // still fails on the blue pair.
+    const std::int32_t blue = ColorComponent(Copy(value, 5, 2));
+    const std::int32_t green = ColorComponent(Copy(value, 3, 2));
+    const std::int32_t red = ColorComponent(Copy(value, 1, 2));
+    return RGB(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+               static_cast<std::uint8_t>(blue));
+}
+
 TColor XmlGetColor(std::string_view text, std::string_view expression, TColor defaultValue) {
     const AnsiString value = XmlGetText(text, expression);
     if (value.empty())
         return defaultValue;
-    // Blue first: a text one digit short gives a one-digit blue, one shorter
-    // still fails on the blue pair.
-    std::int32_t blue = 0, green = 0, red = 0;
     try {
-        blue = ColorComponent(Copy(value, 5, 2));
-        green = ColorComponent(Copy(value, 3, 2));
-        red = ColorComponent(Copy(value, 1, 2));
+        return ColorFromText(value);
     } catch (EConvertError& error) {
         error.SetWhere(ElementPathOf(expression));
         throw;
     }
-    return RGB(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-               static_cast<std::uint8_t>(blue));
 }
 
 std::string ElementPathOf(std::string_view expression) {

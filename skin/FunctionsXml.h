@@ -96,6 +96,11 @@ std::int32_t XmlGetInt(std::string_view text, std::string_view expression,
 // True for exactly "1", false for exactly "0", otherwise `defaultValue`.
 bool XmlGetBool(std::string_view text, std::string_view expression, bool defaultValue);
 
+// A colour text RRGGBB as XmlGetColor reads it: blue from characters 5-6,
+// green from 3-4, red from 1-2, each pair as hexadecimal; a pair that is
+// empty or not hexadecimal raises EConvertError.
+TColor ColorFromText(std::string_view value);
+
 // XmlGetText read as RRGGBB, or `defaultValue` when it is empty. A text too
 // short or not hexadecimal raises EConvertError, which names the element
 // (ElementPathOf the expression) as where it arose.

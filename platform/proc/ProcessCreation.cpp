@@ -27,8 +27,8 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-// The host path of the program: a name without a separator is looked up in
-// the program folder, then on PATH; a path is mapped like any path.
+} // namespace
+
 int ResolveProgram(const std::string& program, std::string& path) {
     if (program.empty())
         return ENOENT;
@@ -60,6 +60,8 @@ int ResolveProgram(const std::string& program, std::string& path) {
     }
     return ENOENT;
 }
+
+namespace {
 
 // argv for exec: the program as written, then the arguments. The strings
 // must outlive the array.

@@ -69,6 +69,11 @@ struct TCommandLine {
 // give n and a grouping quote, 2n+1 give n and a literal quote).
 TCommandLine SplitCommandLine(std::string_view commandLine);
 
+// The host path of a command line's program: a name without a separator is
+// looked up in the program folder, then on PATH; a path is mapped like any
+// path. 0, or the system's error code when there is no such program.
+int ResolveProgram(const std::string& program, std::string& path);
+
 // The process-creation layer. Tests replace it with a fake that records what
 // the launcher's routines ask for.
 class TProcessLayer {

@@ -1,5 +1,6 @@
 #include "platform/vcl/Graphics.h"
 
+#include "platform/rtl/PictureFormats.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/WrappingInt.h"
@@ -19,17 +20,7 @@ std::string HostPathOf(std::string_view fileName) {
 
 // The extension of the file name's last segment, lower-cased, without the dot.
 std::string ExtensionOf(std::string_view fileName) {
-    const std::size_t sep = fileName.find_last_of("\\/");
-    const std::string_view name =
-        sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return {};
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return PictureExtensionOf(fileName);
 }
 
 QImage ReadImage(std::string_view fileName, const char* format, const char* formatName,

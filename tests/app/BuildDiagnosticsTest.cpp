@@ -21,7 +21,8 @@ TEST(BuildDiagnostics, TheErrorThatStoppedTheBuildNamesStepAndElement) {
         std::string box;     // the error box's message, unchanged
         std::string warning; // after "lurvika.build: the window build stopped at the "
     } const cases[] = {
-        {"border colour", "<BORDER><COLOR>FF00</COLOR></BORDER>", "'$' is not a valid integer value",
+        {"border colour", "<BORDER><COLOR>FF00</COLOR></BORDER>",
+         "'$' is not a valid integer value",
          "border and colours, at LURVIKA/BORDER/COLOR: '$' is not a valid integer value"},
         {"third label's shadow",
          Label("") + Label("") + Label("<SHADOW><COLOR>$#0</COLOR></SHADOW>"),
@@ -37,8 +38,9 @@ TEST(BuildDiagnostics, TheErrorThatStoppedTheBuildNamesStepAndElement) {
         h.Build(Skin(c.body));
         ASSERT_TRUE(h.Error()) << c.name;
         EXPECT_EQ(*h.Error(), c.box) << c.name;
-        EXPECT_EQ(log.Warnings(), std::vector<std::string>{
-                                      "lurvika.build: the window build stopped at the " + c.warning})
+        EXPECT_EQ(
+            log.Warnings(),
+            std::vector<std::string>{"lurvika.build: the window build stopped at the " + c.warning})
             << c.name;
     }
 }
@@ -77,8 +79,8 @@ TEST(BuildDiagnostics, DocumentsThatGiveEveryValueItsDefault) {
         EXPECT_FALSE(h.Error()) << c.name;
         const std::vector<std::string> warnings = log.Warnings();
         ASSERT_EQ(warnings.size(), 1u) << c.name;
-        const std::string prefix = "lurvika.build: the skin document from \"" +
-                                   h.Location("skin.xml") + "\" " + c.problem;
+        const std::string prefix =
+            "lurvika.build: the skin document from \"" + h.Location("skin.xml") + "\" " + c.problem;
         EXPECT_TRUE(warnings[0].starts_with(prefix)) << warnings[0];
         EXPECT_TRUE(warnings[0].ends_with(": the window shows its defaults")) << warnings[0];
     }

@@ -2,7 +2,6 @@
 // failed skin location once with its reason, the unresolved pictures, and
 // nothing at all when everything works.
 #include "data/FunctionsGetData.h"
-
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/ScopedEnv.h"
@@ -53,8 +52,8 @@ TEST_F(DataDiagnosticsTest, EachFailedSkinLocationIsToldOnceWithItsReason) {
         std::string expected; // the whole warning after "lurvika.data: "
     } const cases[] = {
         {"missing file", FDir.DriveForm() + "\\none.xml",
-         "skin location \"" + FDir.DriveForm() + "\\none.xml\" (a drive path) failed: no such file: " +
-             FDir.File("none.xml")},
+         "skin location \"" + FDir.DriveForm() +
+             "\\none.xml\" (a drive path) failed: no such file: " + FDir.File("none.xml")},
         {"expanded", "%LURVIKA_DIAG_DIR%\\none.xml",
          "skin location \"%LURVIKA_DIAG_DIR%\\none.xml\" (expanded \"" + FDir.DriveForm() +
              "\\none.xml\", a drive path) failed: no such file: " + FDir.File("none.xml")},
@@ -66,12 +65,13 @@ TEST_F(DataDiagnosticsTest, EachFailedSkinLocationIsToldOnceWithItsReason) {
          "skin location \"C:\\skins\\lab.xml\" (a drive path) failed: the drive letter of "
          "C:\\skins\\lab.xml names no folder here (only Z: does)"},
         {"closed port", closed,
-         "skin location \"" + closed +
-             "\" (an HTTP URL) failed: connection refused"},
+         "skin location \"" + closed + "\" (an HTTP URL) failed: connection refused"},
         {"404", FServer.Url("/gone.xml"),
-         "skin location \"" + FServer.Url("/gone.xml") + "\" (an HTTP URL) failed: HTTP status 404"},
+         "skin location \"" + FServer.Url("/gone.xml") +
+             "\" (an HTTP URL) failed: HTTP status 404"},
         {"cut off", FServer.Url("/cut.xml"),
-         "skin location \"" + FServer.Url("/cut.xml") + "\" (an HTTP URL) failed: cut off after 10 bytes"},
+         "skin location \"" + FServer.Url("/cut.xml") +
+             "\" (an HTTP URL) failed: cut off after 10 bytes"},
         {"https", "https://127.0.0.1:1/skin.xml",
          "skin location \"https://127.0.0.1:1/skin.xml\" (an HTTPS URL, which the launcher never "
          "fetches) failed: not fetched: only files and HTTP URLs are"},
@@ -100,12 +100,12 @@ TEST_F(DataDiagnosticsTest, ARetrievalThatWorksPrintsNothing) {
 TEST_F(DataDiagnosticsTest, DebugLinesTellEveryAttemptWithItsTiming) {
     LogCapture log(/*debug=*/true);
     AnsiString text;
-    ASSERT_TRUE(LoadConfiguration(FDir.DriveForm() + "\\none.xml", FServer.Url("/gone.xml"),
-                                  "", "", 1, 0, text) == false);
+    ASSERT_TRUE(LoadConfiguration(FDir.DriveForm() + "\\none.xml", FServer.Url("/gone.xml"), "", "",
+                                  1, 0, text) == false);
     const std::vector<std::string> debug = log.Debug();
     ASSERT_EQ(debug.size(), 4u);
-    const std::string prefixes[] = {"attempt 1, primary", "attempt 1, backup",
-                                    "attempt 2, primary", "attempt 2, backup"};
+    const std::string prefixes[] = {"attempt 1, primary", "attempt 1, backup", "attempt 2, primary",
+                                    "attempt 2, backup"};
     for (std::size_t i = 0; i < debug.size(); ++i) {
         EXPECT_TRUE(debug[i].starts_with("lurvika.data: " + prefixes[i])) << debug[i];
         EXPECT_TRUE(debug[i].find(": failed in ") != std::string::npos) << debug[i];
@@ -130,17 +130,20 @@ TEST_F(DataDiagnosticsTest, UnresolvedPicturesAreToldWithWhy) {
     } const cases[] = {
         {"absent", "", ""},
         {"missing file", FDir.DriveForm() + "\\none.png",
-         "(expanded \"" + FDir.DriveForm() + "\\none.png\") did not resolve: no such file: " +
-             FDir.File("none.png")},
+         "(expanded \"" + FDir.DriveForm() +
+             "\\none.png\") did not resolve: no such file: " + FDir.File("none.png")},
         {"404", FServer.Url("/gone.png"),
-         "(expanded \"" + cache + "\\gone.png\") did not resolve: the download failed: HTTP "
-                                  "status 404"},
+         "(expanded \"" + cache +
+             "\\gone.png\") did not resolve: the download failed: HTTP "
+             "status 404"},
         {"closed port", ClosedUrl("/a.png"),
-         "(expanded \"" + cache + "\\a.png\") did not resolve: the download failed: connection "
-                                 "refused"},
+         "(expanded \"" + cache +
+             "\\a.png\") did not resolve: the download failed: connection "
+             "refused"},
         {"unsafe cache name", FServer.Url("/.."),
-         "(expanded \"" + cache + "\\..\") did not resolve: its cache name .. would not name a "
-                                  "file in the cache folder"},
+         "(expanded \"" + cache +
+             "\\..\") did not resolve: its cache name .. would not name a "
+             "file in the cache folder"},
         {"https", "https://127.0.0.1:" + port + "/a.png",
          "(expanded \"https://127.0.0.1:" + port +
              "/a.png\") did not resolve: an HTTPS URL, which the launcher never fetches"},
@@ -152,9 +155,8 @@ TEST_F(DataDiagnosticsTest, UnresolvedPicturesAreToldWithWhy) {
         if (c.expected.empty())
             EXPECT_TRUE(log.Lines().empty()) << c.name;
         else
-            EXPECT_EQ(log.Warnings(),
-                      std::vector<std::string>{"lurvika.data: picture location \"" + c.location +
-                                               "\" " + c.expected})
+            EXPECT_EQ(log.Warnings(), std::vector<std::string>{"lurvika.data: picture location \"" +
+                                                               c.location + "\" " + c.expected})
                 << c.name;
     }
 }

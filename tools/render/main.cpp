@@ -5,11 +5,11 @@
 // an error or no usable skin document was found (the picture and the JSON
 // are still written), 2 for bad options.
 #include "app/Main.h"
-#include "data/FunctionsCommon.h"
-#include "skin/FunctionsXml.h"
 
+#include "data/FunctionsCommon.h"
 #include "platform/rtl/InfoOptions.h"
 #include "platform/vcl/Application.h"
+#include "skin/FunctionsXml.h"
 #include "tools/render/FormDescription.h"
 
 #include <QApplication>
