@@ -2,11 +2,7 @@
 #include "platform/proc/ProcessCreation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-<<<<<<< HEAD
 #include "support/RecordingProcessLayer.h"
-=======
-#include "support/LogCapture.h"
->>>>>>> 891b8b0 (Tests of the diagnostic lines: each failure kind, the build's stopping element, the preview's exit code, and silence on success)
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -135,7 +131,6 @@ TEST(RunProcess, FailuresByKind) {
     }
 }
 
-<<<<<<< HEAD
 // The owner of a waited-for process waits exactly once, by whatever path
 // it is left: waited on, forgotten, moved from, or assigned over.
 TEST(ProcessOwner, WaitsOnceWhateverPathItLeavesBy) {
@@ -271,22 +266,6 @@ TEST(SystemProcesses, StartedProgramsInheritNoOtherDescriptor) {
     ASSERT_TRUE(exists(detached));
     EXPECT_EQ(ReadFile(waited), "");
     EXPECT_EQ(ReadFile(detached), "");
-=======
-TEST(RunProcess, ADetachedStartThatFailsIsToldAndOneThatWorksIsNot) {
-    RecordingLayer layer;
-    {
-        LogCapture log;
-        layer.Error = ENOENT;
-        EXPECT_FALSE(RunProcess("C:\\Tools\\editor.exe -n", 1, layer));
-        EXPECT_EQ(log.Warnings(), std::vector<std::string>{"lurvika.launch: could not start "
-                                                           "\"C:\\Tools\\editor.exe -n\": No "
-                                                           "such file or directory"});
-    }
-    LogCapture log;
-    layer.Error = 0;
-    EXPECT_TRUE(RunProcess("prog", 1, layer));
-    EXPECT_TRUE(log.Lines().empty());
->>>>>>> 891b8b0 (Tests of the diagnostic lines: each failure kind, the build's stopping element, the preview's exit code, and silence on success)
 }
 
 TEST(SystemProcesses, ExitCodes) {
