@@ -1,6 +1,7 @@
 #include "platform/rtl/AnsiStrings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -44,6 +45,8 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return len;
 }
 
+constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD"; // U+FFFD
+
 bool IsAscii(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -51,13 +54,14 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-AnsiString ValidUtf8(std::string_view s) {
-    AnsiString out;
+// `s` with every byte that starts no well-formed sequence replaced.
+std::string ValidUtf8(std::string_view s, std::string_view replacement) {
+    std::string out;
     out.reserve(s.size());
     while (!s.empty()) {
         const std::size_t len = Utf8SequenceLength(s);
         if (len == 0) {
-            out += kAnsiDefaultChar;
+            out += replacement;
             s.remove_prefix(1);
         } else {
             out.append(s.substr(0, len));
@@ -108,14 +112,57 @@ AnsiString ConvertWithIconv(const char* codeset, std::string_view s) {
     return out;
 }
 
+std::string DecodeWithIconv(const char* codeset, std::string_view s) {
+    const iconv_t raw = iconv_open("UTF-8", codeset);
+    if (raw == reinterpret_cast<iconv_t>(-1)) {
+        // A code set that iconv does not know: keep what ASCII can say.
+        std::string out;
+        for (char c : s) {
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                out += kUtf8Replacement;
+        }
+        return out;
+    }
+    const std::unique_ptr<void, IconvCloser> cd(raw);
+    std::string out;
+    char buffer[1024];
+    char* in = const_cast<char*>(s.data());
+    std::size_t inLeft = s.size();
+    while (inLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        const std::size_t done = iconv(cd.get(), &in, &inLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // An undefined or cut-off sequence: one replacement for its first byte.
+            out += kUtf8Replacement;
+            ++in;
+            --inLeft;
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    if (IsAscii(ansi))
+        return std::string(ansi);
+    const char* codeset = nl_langinfo(CODESET);
+    if (std::strcmp(codeset, "UTF-8") == 0)
+        return ValidUtf8(ansi, kUtf8Replacement);
+    return DecodeWithIconv(codeset, ansi);
+}
 
 AnsiString Utf8ToAnsi(std::string_view utf8) {
     if (IsAscii(utf8))
         return AnsiString(utf8);
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") == 0)
-        return ValidUtf8(utf8);
+        return ValidUtf8(utf8, std::string_view(&kAnsiDefaultChar, 1));
     return ConvertWithIconv(codeset, utf8);
 }
 

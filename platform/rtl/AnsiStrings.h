@@ -17,6 +17,11 @@ inline constexpr char kAnsiDefaultChar = '?';
 // kAnsiDefaultChar.
 AnsiString Utf8ToAnsi(std::string_view utf8);
 
+// Converts text in the code page of the current C locale into UTF-8. A byte
+// sequence that the code page does not define becomes U+FFFD, one for each
+// byte, so that nothing around it is lost.
+std::string AnsiToUtf8(std::string_view ansi);
+
 // Upper-cases one character the way the code page does; in a multi-byte code
 // page only ASCII letters change.
 char AnsiUpperChar(char c);

@@ -1,6 +1,7 @@
 #include "platform/vcl/Application.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/Forms.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,17 @@
 
 namespace lurvika {
 
+std::unique_ptr<QMessageBox> TMessageBoxErrorBox::CreateBox(const std::string& caption,
+                                                            const std::string& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, AnsiToQString(caption),
+                                             AnsiToQString(message), QMessageBox::Ok);
+    // A message names files and URLs, which may hold anything that looks like markup.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void TMessageBoxErrorBox::ShowError(const std::string& caption, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLocal8Bit(caption.c_str()),
-                    QString::fromLocal8Bit(message.c_str()), QMessageBox::Ok);
-    box.exec();
+    CreateBox(caption, message)->exec();
 }
 
 TApplication::TApplication(std::unique_ptr<TErrorBox> errorBox) : FErrorBox(std::move(errorBox)) {}
@@ -49,11 +57,11 @@ std::string TApplication::Title() const {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
-QSize TApplication::ScreenSize() const {
-    if (FScreenSize.isValid())
-        return FScreenSize;
+QRect TApplication::ScreenGeometry() const {
+    if (FScreenGeometry.isValid())
+        return FScreenGeometry;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace lurvika

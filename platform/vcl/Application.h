@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QSize>
+#include <QRect>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QMessageBox;
 
 namespace lurvika {
 
@@ -21,6 +23,10 @@ public:
 class TMessageBoxErrorBox : public TErrorBox {
 public:
     void ShowError(const std::string& caption, const std::string& message) override;
+
+    // The box as ShowError shows it.
+    static std::unique_ptr<QMessageBox> CreateBox(const std::string& caption,
+                                                  const std::string& message);
 };
 
 // The application object: its main form, the message loop and the error box.
@@ -50,16 +56,19 @@ public:
     // The program file's base name.
     std::string Title() const;
 
-    // The primary screen's size, or the size set for a preview.
-    QSize ScreenSize() const;
-    void SetScreenSize(QSize size) { FScreenSize = size; }
+    // The primary screen's geometry, or the one set for a preview. On a
+    // desktop of several monitors its origin need not be 0,0.
+    QRect ScreenGeometry() const;
+    QSize ScreenSize() const { return ScreenGeometry().size(); }
+    void SetScreenGeometry(QRect geometry) { FScreenGeometry = geometry; }
+    void SetScreenSize(QSize size) { FScreenGeometry = QRect(QPoint(0, 0), size); }
 
 private:
     void AddForm(std::unique_ptr<TForm> form);
 
     std::unique_ptr<TErrorBox> FErrorBox;
     std::vector<std::unique_ptr<TForm>> FForms;
-    QSize FScreenSize;
+    QRect FScreenGeometry;
 };
 
 } // namespace lurvika

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/WrappingInt.h"
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -84,7 +85,11 @@ void TControl::SetVisible(bool value) {
 
 void TControl::SetHint(const AnsiString& value) {
     FHint = value;
-    setToolTip(QString::fromLocal8Bit(value.c_str()));
+    // Qt takes a tooltip that looks like markup for rich text. A hint is shown
+    // exactly as written, so it goes in escaped, its blanks and breaks kept.
+    const QString plain = AnsiToQString(value);
+    setToolTip(plain.isEmpty() ? QString()
+                               : "<p style='white-space:pre'>" + plain.toHtmlEscaped() + "</p>");
 }
 
 void TControl::SetParentControl(QWidget* parent) {

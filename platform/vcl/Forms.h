@@ -22,8 +22,13 @@ public:
 
     // The show sequence: OnShow runs while the window is still hidden (an
     // error leaving it goes to the error box first), then the window is
-    // placed for its position and shown.
+    // placed for its position, shown and given the keyboard. A window that
+    // covers the primary screen is shown full screen where the desktop
+    // places its windows itself.
     void ShowForm();
+
+    // False where the windowing system places top-level windows itself (Wayland).
+    static bool CanPlaceItself();
 
     TNotifyEvent OnShow;
 

@@ -5,17 +5,44 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/AniReader.h"
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/Metafile.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 namespace lurvika {
 namespace {
 
 std::string HostPathOf(std::string_view fileName) {
     return HostPath(fileName).value_or(std::string(fileName));
+}
+
+// Opened by its own bytes: Qt would pass the name through UTF-8, which the
+// file names of a single-byte locale do not survive. Null, with errno set,
+// when it cannot be opened.
+std::unique_ptr<QFile> OpenPictureFile(std::string_view fileName) {
+    const int fd = ::open(HostPathOf(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return nullptr;
+    }
+    return file;
+}
+
+[[noreturn]] void ThrowUnreadable(std::string_view fileName, const char* what) {
+    throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" " + what +
+                          std::strerror(errno));
 }
 
 // The extension of the file name's last segment, lower-cased, without the dot.
@@ -25,7 +52,11 @@ std::string ExtensionOf(std::string_view fileName) {
 
 QImage ReadImage(std::string_view fileName, const char* format, const char* formatName,
                  QSize drawnSize = {}) {
-    QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), format);
+    const auto file = OpenPictureFile(fileName);
+    if (!file)
+        ThrowUnreadable(fileName,
+                        (std::string("is not a valid ") + formatName + " image: ").c_str());
+    QImageReader reader(file.get(), format);
     reader.setAutoTransform(false);
     reader.setAutoDetectImageFormat(false); // the extension's reader, or none
     // A picture that will only ever be drawn smaller is decoded at that size:
@@ -44,16 +75,18 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
 }
 
 QByteArray ReadBytes(std::string_view fileName) {
-    QFile file(QString::fromLocal8Bit(HostPathOf(fileName).c_str()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic("The picture \"" + std::string(fileName) +
-                              "\" cannot be read: " + file.errorString().toStdString());
-    return file.readAll();
+    const auto file = OpenPictureFile(fileName);
+    if (!file)
+        ThrowUnreadable(fileName, "cannot be read: ");
+    return file->readAll();
 }
 
 // A GIF with every frame, each as a whole picture, and the frames' delays.
 TPicture ReadGif(std::string_view fileName) {
-    QImageReader reader(QString::fromLocal8Bit(HostPathOf(fileName).c_str()), "gif");
+    const auto file = OpenPictureFile(fileName);
+    if (!file)
+        ThrowUnreadable(fileName, "is not a valid GIF image: ");
+    QImageReader reader(file.get(), "gif");
     reader.setAutoDetectImageFormat(false);
     TPicture picture;
     picture.Kind = TGraphicKind::Gif;
@@ -92,7 +125,7 @@ TColor FromQColor(const QColor& color) {
 }
 
 QFont TFont::ToQFont() const {
-    QFont font(QString::fromLocal8Bit(Name.c_str()));
+    QFont font(AnsiToQString(Name));
     int pixels = Size >= 0 ? static_cast<int>(std::lround(Size * 96.0 / 72.0)) : WrapNeg(Size);
     font.setPixelSize(pixels > 0 ? pixels : 1);
     font.setBold(Style.Has(TFontStyle::fsBold));
@@ -100,19 +133,6 @@ QFont TFont::ToQFont() const {
     font.setUnderline(Style.Has(TFontStyle::fsUnderline));
     font.setStrikeOut(Style.Has(TFontStyle::fsStrikeOut));
     return font;
-}
-
-QString StripAccelChars(const QString& caption) {
-    QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&') {
-            if (i + 1 >= caption.size())
-                break;
-            ++i;
-        }
-        out += caption[i];
-    }
-    return out;
 }
 
 TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
@@ -125,7 +145,9 @@ TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
     if (ext == "bmp") {
         picture.Kind = TGraphicKind::Bitmap;
         // Bitmaps are drawn opaque; transparency comes only from TImage.
-        picture.Image = ReadImage(fileName, "bmp", "bitmap").convertToFormat(QImage::Format_RGB32);
+        const QImage bitmap = ReadImage(fileName, "bmp", "bitmap");
+        picture.Monochrome = bitmap.depth() == 1;
+        picture.Image = bitmap.convertToFormat(QImage::Format_RGB32);
     } else if (ext == "ico") {
         picture.Kind = TGraphicKind::Icon;
         picture.Image = ReadImage(fileName, "ico", "icon");

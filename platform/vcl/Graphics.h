@@ -54,6 +54,8 @@ enum class TGraphicKind { Bitmap, Icon, Metafile, Jpeg, Png, Gif, Ani };
 
 struct TPicture {
     TGraphicKind Kind = TGraphicKind::Bitmap;
+    // A bitmap of one bit per pixel: drawn transparent, it leaves out white.
+    bool Monochrome = false;
     QImage Image; // the first frame; null when there is no picture
     // Moving pictures only: every frame, the first included, and how long
     // each stays, in milliseconds.
@@ -65,10 +67,6 @@ struct TPicture {
     int Width() const { return Image.width(); }
     int Height() const { return Image.height(); }
 };
-
-// A caption as drawn: "&&" is one "&", and a lone "&" is not drawn (it
-// underlines the character after it).
-QString StripAccelChars(const QString& caption);
 
 // Loads a picture with the reader that the file name's extension names,
 // without regard to case. An unknown extension, or a file its reader rejects,

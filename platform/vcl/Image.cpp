@@ -88,9 +88,8 @@ QSize TImage::AutoSizeExtent() const {
 
 namespace {
 
-// A bitmap drawn transparent: without the pixels of its bottom-left colour.
-QImage WithoutBottomLeftColour(const QImage& bitmap) {
-    const QRgb key = bitmap.pixel(0, bitmap.height() - 1);
+// A bitmap drawn transparent: without the pixels of its key colour.
+QImage WithoutColour(const QImage& bitmap, QRgb key) {
     QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -109,7 +108,8 @@ void TImage::UpdateDrawn() {
         return;
     for (QImage& frame : FDrawn)
         if (!frame.isNull())
-            frame = WithoutBottomLeftColour(frame);
+            frame = WithoutColour(frame, FPicture.Monochrome ? qRgb(255, 255, 255)
+                                                             : frame.pixel(0, frame.height() - 1));
 }
 
 void TImage::paintEvent(QPaintEvent*) {

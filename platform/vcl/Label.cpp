@@ -1,5 +1,6 @@
 #include "platform/vcl/Label.h"
 
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/PngImageList.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,9 @@ namespace lurvika {
 
 namespace {
 constexpr int kImageGap = 4; // between the image and the caption
-}
+// One line; "&" marks the accelerator.
+constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+} // namespace
 
 TJvLabel::TJvLabel() : TControl(true) {}
 
@@ -93,8 +96,10 @@ QPoint TJvLabel::ShadowOffset() const {
 
 QRect TJvLabel::RotatedTextBox(QPointF* origin) const {
     const QFontMetrics metrics(FFont.ToQFont());
-    const QString text = StripAccelChars(QString::fromLocal8Bit(FCaption.c_str()));
-    const QRectF box(0, 0, metrics.horizontalAdvance(text), metrics.height());
+    // Measured with the very flags the caption is drawn with, so that a line
+    // break (drawn as a blank on the one line) is given its room.
+    const QRectF box(0, 0, metrics.size(kCaptionFlags, AnsiToQString(FCaption)).width(),
+                     metrics.height());
     QTransform rotation;
     rotation.rotate(-DrawnAngle()); // counter-clockwise on the screen
     const QRectF rotated = rotation.mapRect(box);
@@ -128,11 +133,11 @@ void TJvLabel::paintEvent(QPaintEvent*) {
     if (FCaption.empty())
         return;
     const QFont font = FFont.ToQFont();
-    const QString caption = QString::fromLocal8Bit(FCaption.c_str());
+    const QString caption = AnsiToQString(FCaption);
     QPointF origin;
     RotatedTextBox(&origin);
     const QFontMetrics metrics(font);
-    const int textWidth = metrics.horizontalAdvance(StripAccelChars(caption));
+    const int textWidth = metrics.size(kCaptionFlags, caption).width();
     painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const auto drawAt = [&](QPoint offset, TColor color) {
@@ -141,12 +146,13 @@ void TJvLabel::paintEvent(QPaintEvent*) {
         painter.rotate(-DrawnAngle());
         painter.setPen(ToQColor(color));
         painter.drawText(QRect(0, 0, textWidth + 1, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic |
-                             Qt::TextDontClip,
-                         caption);
+                         Qt::AlignLeft | Qt::AlignTop | kCaptionFlags | Qt::TextDontClip, caption);
         painter.restore();
     };
-    drawAt(ShadowOffset(), FShadowColor);
+    // A shadow that lies exactly under the caption is not seen; drawn, its
+    // smoothed edges would still show round the caption as a fringe.
+    if (ShadowOffset() != QPoint(0, 0))
+        drawAt(ShadowOffset(), FShadowColor);
     drawAt(QPoint(0, 0), FFont.Color);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/vcl/Link.h"
 
 #include "platform/rtl/WrappingInt.h"
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/PngImageList.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,8 @@ constexpr int kImageGap = 4; // between image and caption
 int SpanOf(int first, int last) {
     return WrapAdd(WrapSub(last, first), 1);
 }
+// One line; "&" marks the accelerator. Measured with the same flags as drawn.
+constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
 } // namespace
 
 TTBXCustomLink::TTBXCustomLink() : TControl(false) {
@@ -34,7 +37,7 @@ TTBXCustomLink::TTBXCustomLink() : TControl(false) {
 
 void TTBXCustomLink::SetCaption(const AnsiString& value) {
     FCaption = value;
-    FAccelerator->setKey(QKeySequence::mnemonic(QString::fromLocal8Bit(value.c_str())));
+    FAccelerator->setKey(QKeySequence::mnemonic(AnsiToQString(value)));
     Changed();
 }
 
@@ -73,7 +76,7 @@ bool TTBXCustomLink::HasImage() const {
 }
 
 QString TTBXCustomLink::DisplayCaption() const {
-    return QString::fromLocal8Bit(FCaption.c_str());
+    return AnsiToQString(FCaption);
 }
 
 QSize TTBXCustomLink::AutoSizeExtent() const {
@@ -104,7 +107,7 @@ QRect TTBXCustomLink::HotRect() const {
     }
     if (!FCaption.empty()) {
         const QFontMetrics metrics(FFont.ToQFont());
-        right = WrapAdd(right, metrics.horizontalAdvance(StripAccelChars(DisplayCaption())));
+        right = WrapAdd(right, metrics.size(kCaptionFlags, DisplayCaption()).width());
     }
     return QRect(QPoint(left, box.top()),
                  QPoint(WrapSub(std::min(right, WrapAdd(box.right(), 1)), 1), box.bottom()))
@@ -134,8 +137,7 @@ void TTBXCustomLink::paintEvent(QPaintEvent*) {
     painter.setPen(ToQColor(FFont.Color));
     const int textRight = SpanOf(x, box.right()) > 0 ? box.right() : WrapSub(x, 1);
     painter.drawText(QRect(QPoint(x, box.top()), QPoint(textRight, box.bottom())),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     DisplayCaption());
+                     Qt::AlignLeft | Qt::AlignVCenter | kCaptionFlags, DisplayCaption());
     if (hasFocus()) {
         painter.setPen(QPen(ToQColor(FFont.Color), 1, Qt::DotLine));
         painter.drawRect(HotRect().adjusted(0, 0, -1, -1));

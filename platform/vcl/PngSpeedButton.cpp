@@ -1,5 +1,7 @@
 #include "platform/vcl/PngSpeedButton.h"
 
+#include "platform/vcl/AnsiText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,9 +42,11 @@ void TPngSpeedButton::paintEvent(QPaintEvent*) {
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
     const QFont font = FFont.ToQFont();
-    const QString caption = QString::fromLocal8Bit(FCaption.c_str());
+    const QString caption = AnsiToQString(FCaption);
     const QFontMetrics metrics(font);
-    const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
+    // One line, measured with the flags it is drawn with.
+    constexpr int kFlags = Qt::TextSingleLine;
+    const int textWidth = caption.isEmpty() ? 0 : metrics.size(kFlags, caption).width();
     const int imageWidth = FPngImage.isNull() ? 0 : FPngImage.width();
     const int gap = (imageWidth > 0 && textWidth > 0) ? kImageCaptionGap : 0;
     const int shift = FPressed ? 1 : 0;
@@ -54,8 +58,8 @@ void TPngSpeedButton::paintEvent(QPaintEvent*) {
     if (textWidth > 0) {
         painter.setFont(font);
         painter.setPen(ToQColor(FFont.Color));
-        painter.drawText(QRect(x, shift, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         caption);
+        painter.drawText(QRect(x, shift, textWidth, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft | kFlags, caption);
     }
 }
 

@@ -41,13 +41,15 @@ QRect InkBox(const QImage& image, QColor background) {
     return box;
 }
 
-// A label alone on a green panel, as a picture.
-QImage RenderLabel(const std::string& body) {
+// A label alone on a panel (green unless told), as a picture.
+QImage RenderLabel(const std::string& body, const std::string& caption = "M.",
+                   const std::string& panel = "00FF00", const std::string& ink = "FFFFFF") {
     WindowHarness h;
-    h.Build(Skin("<BACKGROUND><COLOR>00FF00</COLOR></BACKGROUND>" +
-                 Label("<CAPTION>M.</CAPTION><FONT><SIZE>20</SIZE><NAME>DejaVu Sans</NAME>"
-                       "<COLOR>FFFFFF</COLOR></FONT><LEFT>10</LEFT><TOP>10</TOP>" +
-                       body)));
+    h.Build(Skin("<BACKGROUND><COLOR>" + panel + "</COLOR></BACKGROUND>" +
+                 Label("<CAPTION>" + caption +
+                       "</CAPTION><FONT><SIZE>20</SIZE><NAME>DejaVu Sans</NAME>"
+                       "<COLOR>" +
+                       ink + "</COLOR></FONT><LEFT>10</LEFT><TOP>10</TOP>" + body)));
     // Grabbed from the window, so that the panel shows behind the label.
     const TJvLabel* label = Labels(h).at(0);
     return h.Form->grab(QRect(label->mapTo(h.Form, QPoint(0, 0)), label->size())).toImage();
@@ -129,6 +131,49 @@ TEST(Items, LabelShadow) {
     EXPECT_TRUE(black);
     EXPECT_EQ(hidden, none);
     EXPECT_EQ(wrapped, rightDown);
+}
+
+// A shadow that lies under the caption is not seen: a black caption with a
+// white shadow on a black panel leaves every pixel black, its smoothed edges
+// included.
+TEST(Items, ShadowUnderTheCaptionLeavesNoFringe) {
+    const char* const cases[] = {
+        "",                                                      // size 0 by default
+        "<SHADOW><SIZE>0</SIZE><POSITION>2</POSITION></SHADOW>", // moved by nothing
+        "<SHADOW><SIZE>3</SIZE><POSITION>4</POSITION></SHADOW>",
+        "<SHADOW><SIZE>5</SIZE><POSITION>255</POSITION></SHADOW>",
+        "<SHADOW><SIZE>256</SIZE><POSITION>1</POSITION></SHADOW>", // 256 is 0
+    };
+    for (const char* shadow : cases) {
+        const QImage shot = RenderLabel(shadow, "Wg&amp;Qy", "000000", "000000");
+        ASSERT_FALSE(shot.isNull()) << shadow;
+        EXPECT_TRUE(InkBox(shot, QColor(0, 0, 0)).isEmpty()) << shadow;
+    }
+    // The same label with a shadow that is moved does show it.
+    const QImage moved = RenderLabel("<SHADOW><SIZE>2</SIZE><POSITION>2</POSITION></SHADOW>",
+                                     "Wg&amp;Qy", "000000", "000000");
+    EXPECT_FALSE(InkBox(moved, QColor(0, 0, 0)).isEmpty());
+}
+
+// A line break in a caption, from a CR LF skin file or a character
+// reference, is drawn as a blank on the caption's one line, and the label is
+// sized for all of it: it looks exactly like the caption with a blank.
+TEST(Items, LineBreakInCaptionIsDrawnWhole) {
+    const QImage blank = RenderLabel("", "Go home");
+    struct {
+        const char* name;
+        std::string caption;
+    } const cases[] = {
+        {"line feed reference", "Go&#10;home"},
+        {"carriage return reference", "Go&#13;home"},
+        {"CR LF in the file", "Go\r\nhome"},
+        {"lone CR in the file", "Go\rhome"},
+    };
+    for (const auto& c : cases) {
+        const QImage shot = RenderLabel("", c.caption);
+        EXPECT_EQ(shot.size(), blank.size()) << c.name;
+        EXPECT_EQ(shot, blank) << c.name;
+    }
 }
 
 TEST(Items, LabelAngle) {

@@ -1,6 +1,8 @@
+#include "support/ScopedLocale.h"
 #include "support/WindowHarness.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QTimer>
@@ -256,6 +258,79 @@ TEST(MainWindow, TransparentBitmapShowsThePanelWhereItsBottomLeftColourWas) {
     const QImage shot = h.Grab();
     EXPECT_EQ(PixelAt(shot, 101, 101), QColor(0, 255, 0));
     EXPECT_EQ(PixelAt(shot, 110, 110), QColor(0, 0, 255));
+}
+
+// A 1-bit bitmap leaves out its white pixels, whatever colour its
+// bottom-left pixel has; a deeper one leaves out its bottom-left colour.
+TEST(MainWindow, TransparentMonochromeBitmapLeavesOutWhite) {
+    struct {
+        const char* name;
+        QImage::Format format;
+        bool bottomLeftBlack;
+        QColor atWhite, atBlack;
+    } const cases[] = {
+        {"1-bit, black corner", QImage::Format_Mono, true, QColor(0, 255, 0), QColor(0, 0, 0)},
+        {"1-bit, white corner", QImage::Format_Mono, false, QColor(0, 255, 0), QColor(0, 0, 0)},
+        {"24-bit, black corner", QImage::Format_RGB32, true, QColor(255, 255, 255),
+         QColor(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        WindowHarness h;
+        QImage bitmap(20, 20, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        for (int y = 10; y < 20; ++y) // the lower half black, bottom-left included
+            for (int x = 0; x < 10; ++x)
+                bitmap.setPixelColor(x, y, Qt::black);
+        if (!c.bottomLeftBlack)
+            bitmap = bitmap.mirrored(true, false); // black now on the right
+        const QImage saved = bitmap.convertToFormat(c.format, Qt::ThresholdDither);
+        ASSERT_TRUE(saved.save(QString::fromStdString(h.Dir.File("mono.bmp")), "BMP"));
+        const std::string file = ReadFile(h.Dir.File("mono.bmp"));
+        ASSERT_GT(file.size(), 28u);
+        ASSERT_EQ(file[28] == 1, c.format == QImage::Format_Mono) << c.name; // bits per pixel
+        h.Build(Skin("<BACKGROUND><COLOR>00FF00</COLOR><IMAGE><FILENAME>" + h.Location("mono.bmp") +
+                     "</FILENAME><STRETCH>0</STRETCH><LEFT>100</LEFT><TOP>100</TOP></IMAGE>"
+                     "</BACKGROUND>"));
+        const QImage shot = h.Grab();
+        const int blackX = c.bottomLeftBlack ? 102 : 112;
+        EXPECT_EQ(PixelAt(shot, 105, 102), c.atWhite) << c.name;
+        EXPECT_EQ(PixelAt(shot, blackX, 115), c.atBlack) << c.name;
+    }
+}
+
+// Hints and error messages are shown as written, whatever looks like markup.
+TEST(MainWindow, HintAndErrorMessageArePlainText) {
+    WindowHarness h;
+    h.Build(Skin("<BUTTONCLOSE><HINT>&lt;b&gt;Quit&lt;/b&gt;  now &amp;amp; x&lt;br&gt;y</HINT>"
+                 "</BUTTONCLOSE>"));
+    EXPECT_EQ(h.CloseButtonToolTip(), "<b>Quit</b>  now &amp; x<br>y");
+    WindowHarness failing;
+    failing.Dir.Write("x<br>y.tif", "not a picture");
+    failing.Build(Skin("<BACKGROUND><IMAGE><FILENAME>" + failing.Location("x&lt;br&gt;y.tif") +
+                       "</FILENAME></IMAGE></BACKGROUND>"));
+    ASSERT_TRUE(failing.Error().has_value());
+    ASSERT_NE(failing.Error()->find("x<br>y.tif"), std::string::npos);
+    const auto box = TMessageBoxErrorBox::CreateBox(failing.Caption, *failing.Error());
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text().toStdString(), *failing.Error());
+}
+
+// Under a single-byte locale the skin's texts are held in its code page and
+// shown decoded with it, not as UTF-8.
+TEST(MainWindow, TextsOfASingleByteLocaleAreShownDecoded) {
+    ScopedLocale locale("en_US.ISO-8859-1");
+    ASSERT_TRUE(locale.Active()) << "locale en_US.ISO-8859-1 is not generated";
+    WindowHarness h;
+    h.Build(Skin("<BUTTONCLOSE><HINT>Caf\xC3\xA9</HINT></BUTTONCLOSE>"
+                 "<TJVLABEL><CAPTION>Caf\xC3\xA9</CAPTION></TJVLABEL>"));
+    EXPECT_EQ(h.CloseButtonToolTip(), "Caf\xC3\xA9");
+    QString caption;
+    for (const auto& c : h.Description["controls"].toArray())
+        if (c.toObject()["kind"] == "label")
+            caption = c.toObject()["caption"].toString();
+    EXPECT_EQ(caption, QString::fromUtf8("Caf\xC3\xA9"));
+    const auto box = TMessageBoxErrorBox::CreateBox("lurvika", "Caf\xE9");
+    EXPECT_EQ(box->text(), QString::fromUtf8("Caf\xC3\xA9"));
 }
 
 TEST(MainWindow, CloseButtonVisibility) {

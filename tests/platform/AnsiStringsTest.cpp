@@ -35,6 +35,43 @@ TEST(Utf8ToAnsi, SingleByteCodePageGetsItsOwnBytes) {
     EXPECT_EQ(Utf8ToAnsi("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xE9 ?");
 }
 
+// Texts of the locale's code page decoded to UTF-8, the one way they reach
+// the window: each byte the code page does not define becomes U+FFFD.
+TEST(AnsiToUtf8, DecodesWithTheLocalesCodeSet) {
+    struct {
+        const char* locale;
+        std::string ansi, utf8;
+    } const cases[] = {
+        {"C.UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"C.UTF-8",
+         "a\xFF"
+         "b\xC3",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"C.UTF-8", "plain", "plain"},
+        {"en_US.ISO-8859-1", "Caf\xE9", "Caf\xC3\xA9"},
+        {"en_US.ISO-8859-1", "\xFF\xA4", "\xC3\xBF\xC2\xA4"},
+        {"C", "Caf\xE9!", "Caf\xEF\xBF\xBD!"}, // ASCII defines no byte above 127
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale(c.locale);
+        if (!locale.Active()) {
+            ADD_FAILURE() << "locale " << c.locale << " is not generated (scripts/install-deps.sh)";
+            continue;
+        }
+        EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8) << c.locale << ": " << c.ansi;
+    }
+}
+
+TEST(AnsiToUtf8, RoundTripsEveryLatin1Character) {
+    ScopedLocale locale("en_US.ISO-8859-1");
+    ASSERT_TRUE(locale.Active()) << "locale en_US.ISO-8859-1 is not generated";
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+}
+
 TEST(AnsiStrings, StartsTextAsciiIgnoresCaseOfLettersOnly) {
     EXPECT_TRUE(StartsTextAscii("/CONF:", "/conf:x"));
     EXPECT_TRUE(StartsTextAscii("/CONF:", "/CoNf:"));

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTextDocument>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,16 @@ public:
 
     QImage Grab() const { return Form->grab().toImage(); }
 
-    std::string CloseButtonToolTip() const { return Form->CloseBtn->toolTip().toStdString(); }
+    // What the close button's tooltip shows: Qt's tooltip takes a text that
+    // looks like markup for rich text and shows only what that markup says.
+    std::string CloseButtonToolTip() const {
+        const QString tip = Form->CloseBtn->toolTip();
+        if (!Qt::mightBeRichText(tip))
+            return tip.toStdString();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        return shown.toPlainText().toStdString();
+    }
 
     // The described control with the design name `name`.
     QJsonObject Control(const QString& name) const {

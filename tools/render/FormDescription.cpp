@@ -2,6 +2,7 @@
 
 #include "app/Main.h"
 #include "launch/TBXLink2.h"
+#include "platform/vcl/AnsiText.h"
 #include "platform/vcl/Label.h"
 
 #include <QJsonArray>
@@ -11,7 +12,7 @@ namespace lurvika {
 namespace {
 
 QJsonObject DescribeFont(const TFont& font) {
-    return QJsonObject{{"name", QString::fromLocal8Bit(font.Name.c_str())},
+    return QJsonObject{{"name", AnsiToQString(font.Name)},
                        {"size", font.Size},
                        {"color", ColorText(font.Color)},
                        {"bold", font.Style.Has(TFontStyle::fsBold)},
@@ -21,7 +22,7 @@ QJsonObject DescribeFont(const TFont& font) {
 }
 
 QString Text(const AnsiString& text) {
-    return QString::fromLocal8Bit(text.c_str());
+    return AnsiToQString(text);
 }
 
 QJsonObject DescribeControl(const TFrmMain& form, const TControl& control) {
@@ -86,19 +87,18 @@ QJsonObject DescribeForm(const TFrmMain& form, const std::optional<std::string>&
     for (const QObject* child : form.BackGroundPnl->children())
         if (const auto* control = dynamic_cast<const TControl*>(child))
             controls.append(DescribeControl(form, *control));
-    return QJsonObject{
-        {"error", error ? QJsonValue(QString::fromLocal8Bit(error->c_str())) : QJsonValue()},
-        {"form", QJsonObject{{"left", form.Left()},
-                             {"top", form.Top()},
-                             {"width", form.Width()},
-                             {"height", form.Height()},
-                             {"borderWidth", form.BorderWidth()},
-                             {"color", ColorText(form.Color())}}},
-        {"panel", QJsonObject{{"width", form.BackGroundPnl->Width()},
-                              {"height", form.BackGroundPnl->Height()},
-                              {"color", ColorText(form.BackGroundPnl->Color())}}},
-        {"imageCount", form.PngImageList64.Count()},
-        {"controls", controls}};
+    return QJsonObject{{"error", error ? QJsonValue(AnsiToQString(*error)) : QJsonValue()},
+                       {"form", QJsonObject{{"left", form.Left()},
+                                            {"top", form.Top()},
+                                            {"width", form.Width()},
+                                            {"height", form.Height()},
+                                            {"borderWidth", form.BorderWidth()},
+                                            {"color", ColorText(form.Color())}}},
+                       {"panel", QJsonObject{{"width", form.BackGroundPnl->Width()},
+                                             {"height", form.BackGroundPnl->Height()},
+                                             {"color", ColorText(form.BackGroundPnl->Color())}}},
+                       {"imageCount", form.PngImageList64.Count()},
+                       {"controls", controls}};
 }
 
 } // namespace lurvika

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
             continue; // the launcher's own parameters, read by the window build
         if (i + 1 >= argc)
             return Usage("an option lacks its value");
-        const QString value = QString::fromLocal8Bit(argv[++i]);
+        const QString value = QFile::decodeName(argv[++i]);
         if (std::strcmp(arg, "--png") == 0) {
             options.Png = value;
         } else if (std::strcmp(arg, "--json") == 0) {
