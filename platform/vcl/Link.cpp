@@ -24,15 +24,37 @@ int SpanOf(int first, int last) {
 }
 // One line; "&" marks the accelerator. Measured with the same flags as drawn.
 constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+// Links are told apart by the order in which they were made; all of them
+// live on the one user-interface thread.
+std::uint64_t NextCreationOrder() {
+    static std::uint64_t next = 0;
+    return next++;
+}
 } // namespace
 
-TTBXCustomLink::TTBXCustomLink() : TControl(false) {
+TTBXCustomLink::TTBXCustomLink() : TControl(false), FCreationOrder(NextCreationOrder()) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     FAccelerator = new QShortcut(this);
     FAccelerator->setContext(Qt::WindowShortcut);
     QObject::connect(FAccelerator, &QShortcut::activated, this, [this] { Click(); });
+    // Qt drops a key that several shortcuts share: it reports the press to
+    // one of them, in turn, as ambiguous. Each press still starts one link.
+    QObject::connect(FAccelerator, &QShortcut::activatedAmbiguously, this,
+                     [this] { AcceleratorPressed(); });
+}
+
+void TTBXCustomLink::AcceleratorPressed() {
+    TTBXCustomLink* first = this;
+    for (QWidget* widget : window()->findChildren<QWidget*>()) {
+        auto* link = dynamic_cast<TTBXCustomLink*>(widget);
+        if (link != nullptr && link->FCreationOrder < first->FCreationOrder &&
+            link->FAccelerator->key() == FAccelerator->key() && link->FAccelerator->isEnabled() &&
+            link->isVisible() && link->isEnabled())
+            first = link;
+    }
+    first->Click();
 }
 
 void TTBXCustomLink::SetCaption(const AnsiString& value) {

@@ -4,6 +4,7 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QShortcut>
+#include <cstdint>
 
 namespace lurvika {
 
@@ -59,6 +60,9 @@ private:
     QRect LayoutBox() const;
     QString DisplayCaption() const;
     void Changed();
+    // The accelerator was pressed: the first link made that carries it, in
+    // this window, starts.
+    void AcceleratorPressed();
 
     AnsiString FCaption;
     TFont FFont;
@@ -70,6 +74,7 @@ private:
     bool FPressed = false;
     bool FSpaceDown = false;
     QShortcut* FAccelerator;
+    std::uint64_t FCreationOrder;
 };
 
 } // namespace lurvika

@@ -162,6 +162,31 @@ TEST(MainWindow, WindowLargerThanTheScreenLandsAtZeroOnThatAxis) {
     EXPECT_EQ(h.Form->pos(), QPoint(0, 134));
 }
 
+// The primary monitor right of another one: the window is centred on the
+// primary's own geometry and a full-screen window covers exactly it.
+TEST(MainWindow, PlacedOnThePrimaryScreenWhereverItLies) {
+    struct {
+        const char* name;
+        QRect screen;
+        const char* body;
+        QRect expected;
+    } const cases[] = {
+        {"centred", QRect(1280, 0, 1600, 1000), "<WIDTH>480</WIDTH><HEIGHT>320</HEIGHT>",
+         QRect(1280 + 560, 340, 480, 320)},
+        {"full screen", QRect(1280, 0, 1600, 1000), "<FULLSCREEN>1</FULLSCREEN>",
+         QRect(1280, 0, 1600, 1000)},
+        {"wider than it", QRect(1280, 0, 1600, 1000), "<WIDTH>2000</WIDTH><HEIGHT>500</HEIGHT>",
+         QRect(1280, 250, 2000, 500)},
+        {"below another", QRect(0, 768, 1024, 768), "<WIDTH>1024</WIDTH><HEIGHT>900</HEIGHT>",
+         QRect(0, 768, 1024, 900)},
+    };
+    for (const auto& c : cases) {
+        WindowHarness h(c.screen);
+        h.Build(Skin(c.body));
+        EXPECT_EQ(h.Form->geometry(), c.expected) << c.name;
+    }
+}
+
 TEST(MainWindow, UnstretchedBackgroundIsPlaced) {
     WindowHarness h;
     WritePicture(h.Dir, "back.png", 300, 200, QColor(10, 20, 30));

@@ -106,7 +106,7 @@ TEST_F(LinkTest, AcceleratorAndAmpersands) {
     EXPECT_EQ(Layer.Calls.size(), 1u);
     // "&&" is one drawn "&", and no accelerator.
     const QFontMetrics metrics(doubled.Font().ToQFont());
-    EXPECT_EQ(doubled.HotRect().width(), metrics.horizontalAdvance("a&b"));
+    EXPECT_EQ(doubled.HotRect().width(), metrics.size(Qt::TextSingleLine, "a&b").width());
     QTest::keyClick(Form, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(Layer.Calls.size(), 1u);
     // "&X" draws "Xterm" with the X underlined: the same glyphs, one line more.
@@ -119,6 +119,38 @@ TEST_F(LinkTest, AcceleratorAndAmpersands) {
     for (int y = 0; y < baseline - 1; ++y)
         for (int x = 0; x < a.width(); ++x)
             ASSERT_EQ(a.pixel(x, y), p.pixel(x, y)) << x << "," << y;
+}
+
+// Links that share an accelerator: every press starts exactly one of them,
+// the first made that is shown, wherever it lies on the panel.
+TEST_F(LinkTest, SharedAcceleratorStartsTheFirstLinkMadeOnEveryPress) {
+    struct {
+        const char* name;
+        bool hideFirst;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {"both shown", false, {"go", "go", "go"}},
+        {"first hidden", true, {"gone", "gone", "gone"}},
+    };
+    for (const auto& c : cases) {
+        Layer.Calls.clear();
+        std::vector<TTBXLink2*> links{&AddLink("&Go", 300, 200), &AddLink("&Gone", 300, 10),
+                                      &AddLink("Ga&me", 300, 100)};
+        links[0]->SetCommand(0, 1, "go");
+        links[1]->SetCommand(0, 1, "gone");
+        links[2]->SetCommand(0, 1, "game");
+        if (c.hideFirst)
+            links[0]->SetVisible(false);
+        QApplication::setActiveWindow(Form);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(Form, Qt::Key_G, Qt::AltModifier);
+        std::vector<std::string> started;
+        for (const auto& call : Layer.Calls)
+            started.push_back(call.CommandLine);
+        EXPECT_EQ(started, c.expected) << c.name;
+        for (TTBXLink2* link : links)
+            delete link;
+    }
 }
 
 TEST_F(LinkTest, AutoHeightFollowsCaptionMarginsAndImage) {

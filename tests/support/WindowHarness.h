@@ -35,8 +35,11 @@ public:
     };
 
     explicit WindowHarness(QSize screen = QSize(1280, 1024))
+        : WindowHarness(QRect(QPoint(0, 0), screen)) {}
+    // A primary screen that lies elsewhere on a desktop of several monitors.
+    explicit WindowHarness(QRect screen)
         : FApplication(std::make_unique<RecordingErrorBox>(*this)) {
-        FApplication.SetScreenSize(screen);
+        FApplication.SetScreenGeometry(screen);
     }
 
     // Builds and shows the window from `skin`, stored as a file that both
