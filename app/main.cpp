@@ -42,7 +42,17 @@ std::string HelpText() {
 int main(int argc, char** argv) {
     if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika", HelpText()))
         return *answered;
-    QApplication qt(argc, argv);
+    // Qt takes options of its own (-platform, -display, -geometry, -reverse,
+    // ...) from the arguments it is given, and a launcher parameter must never
+    // act as one: it gets the program name alone. The launcher reads its
+    // parameters from the process's own record; Qt's environment variables
+    // still apply.
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("lurvika"), nullptr};
+    const bool chosen = lurvika::PreferPlaceableWindowing();
+    QApplication qt(qtArgc, qtArgv);
+    if (chosen)
+        lurvika::ForgetWindowingChoice(); // programs that links start choose their own
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128})
         icon.addFile(QStringLiteral(":/lurvika/icon-%1.png").arg(size));

@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core xvfb xauth xdotool imagemagick
   # the whole-process benchmarks watch the first drawing through X damage
   libxdamage-dev
+  # Wayland: the launcher's Wayland plugin, and a headless compositor for its tests
+  qt6-wayland weston
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # fuzz targets: clang 14 and its runtime libraries, libFuzzer among them

@@ -64,4 +64,22 @@ QRect TApplication::ScreenGeometry() const {
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+namespace {
+constexpr char kQtPlatformVariable[] = "QT_QPA_PLATFORM";
+}
+
+bool PreferPlaceableWindowing() {
+    const bool waylandSession =
+        qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (!waylandSession || !qEnvironmentVariableIsEmpty(kQtPlatformVariable) ||
+        qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    qputenv(kQtPlatformVariable, "xcb;wayland");
+    return true;
+}
+
+void ForgetWindowingChoice() {
+    qunsetenv(kQtPlatformVariable);
+}
+
 } // namespace lurvika

@@ -71,4 +71,14 @@ private:
     QRect FScreenGeometry;
 };
 
+// On a Wayland session a client cannot place its own window, so the launcher
+// could not centre itself; through XWayland it can. Before the QApplication is
+// made: when the session offers XWayland (DISPLAY is set) and nobody chose
+// Qt's windowing system (QT_QPA_PLATFORM), chooses X11, with Wayland as the
+// fallback. True when it chose.
+bool PreferPlaceableWindowing();
+// Forgets that choice once Qt has read it, so that started programs do not
+// inherit it.
+void ForgetWindowingChoice();
+
 } // namespace lurvika
