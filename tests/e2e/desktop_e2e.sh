@@ -37,7 +37,8 @@ check "Tab and Enter start the second link" wait_for 10 test -s "$WORK/enter"
 xdotool mousemove $((312 + 10)) $((234 + 10))
 check "the close button's tooltip shows" wait_for 10 window_not_of_size 400x300
 xdotool mousemove $((312 + 5)) $((234 + 5)) click 1
-check "closes with 0" test "$(wait_exit "$LAST_PID" 10)" = 0
+wait_exit "$LAST_PID" 10
+check "closes with 0" test "$EXIT_CODE" = 0
 
 # Qt's options as parameters: neither aborted nor obeyed; the skin decides.
 for option in "-platform nosuch" "-display :999" "-geometry 300x200+0+0" \
@@ -48,7 +49,8 @@ for option in "-platform nosuch" "-display :999" "-geometry 300x200+0+0" \
   win=$(window_of_size 400x300)
   check "$option: centred" test "$(window_position "$win")" = "312,234"
   xdotool mousemove $((312 + 5)) $((234 + 5)) click 1
-  check "$option: closes with 0" test "$(wait_exit "$LAST_PID" 10)" = 0
+  wait_exit "$LAST_PID" 10
+  check "$option: closes with 0" test "$EXIT_CODE" = 0
 done
 
 # Qt's environment variables still apply: an unknown windowing system stops it.
@@ -56,8 +58,8 @@ printf '<MASTER><LURVIKA/></MASTER>' >"$WORK/env.xml"
 QT_QPA_PLATFORM=nosuch "$LURVIKA" "/CONF:$(drive_form "$WORK/env.xml")" 2>"$WORK/env.log" &
 pid=$!
 PIDS+=("$pid")
-code=$(wait_exit "$pid" 20)
-check "QT_QPA_PLATFORM is obeyed" test "$code" != 0 -a "$code" != 124
+wait_exit "$pid" 20
+check "QT_QPA_PLATFORM is obeyed" test "$EXIT_CODE" != 0 -a "$EXIT_CODE" != 124
 check "QT_QPA_PLATFORM's value is named" grep -q nosuch "$WORK/env.log"
 
 finish

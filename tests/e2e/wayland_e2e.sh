@@ -8,8 +8,6 @@ CHILD=$2
 . "$(dirname "$0")/lib.sh"
 
 command -v weston >/dev/null || { echo "weston is missing (scripts/install-deps.sh)"; exit 1; }
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=lurvika-e2e
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1600 --height=1000 \
   --idle-time=0 --no-config >"$WORK/weston.log" 2>&1 &
