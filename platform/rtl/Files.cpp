@@ -2,13 +2,17 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,27 +135,110 @@ void TFileReader::AppendTo(std::string& text) {
 }
 
 void TFileReader::Close() {
+    if (FFd < 0)
+        return; // closed before
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0)
         RaiseInOutError("Cannot close file", FPath, errno);
 }
 
-TAtomicFileWriter::TAtomicFileWriter(std::string_view path) : FPath(path) {
-    const std::string host = HostPathOrRaise(path, "Cannot create file");
-    // A short hidden name in the same folder: the rename stays on one file
-    // system, and a name that is already long does not become too long.
-    const std::size_t slash = host.rfind('/');
-    std::string pattern = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) +
-                          ".lurvika-XXXXXX";
-    FFd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (FFd < 0)
-        RaiseInOutError("Cannot create file", FPath, errno);
-    FTempPath = std::move(pattern);
-    // mkostemp makes the file private; give it the rights any new file gets.
+namespace {
+
+constexpr std::string_view kTempPrefix = ".lurvika-";
+constexpr std::size_t kTempRandomLength = 6; // as mkostemp fills "XXXXXX"
+
+// The file mode mask, read once before any thread can change it: umask()
+// itself only reads the mask by setting it, which races with every thread
+// that creates a file meanwhile.
+mode_t ReadFileModeMask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(FFd, 0666 & ~mask);
+    return mask;
+}
+
+const mode_t kFileModeMask = ReadFileModeMask();
+
+bool IsTemporaryName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
+        return false;
+    return std::all_of(name.begin() + kTempPrefix.size(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::string RandomTemporaryName(const std::string& folder) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = folder + std::string(kTempPrefix);
+    for (std::size_t i = 0; i < kTempRandomLength; ++i)
+        name += kChars[random() % (sizeof kChars - 1)];
+    return name;
+}
+
+std::string FolderOf(const std::string& host) {
+    const std::size_t slash = host.rfind('/');
+    return slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+}
+
+std::string FdPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace
+
+TAtomicFileWriter::TAtomicFileWriter(std::string_view path)
+    : FPath(path), FHostPath(HostPathOrRaise(path, "Cannot create file")) {
+    const std::string folder = FolderOf(FHostPath);
+    RemoveAbandonedTemporaryFiles(folder.empty() ? std::string(".") : folder);
+    // The new file takes the rights any new file gets (0666 less the mask).
+    FFd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (FFd >= 0) {
+        // Locked like a named temporary file, because Commit() may give it
+        // one for a moment.
+        if (::flock(FFd, LOCK_EX) != 0)
+            RaiseInOutError("Cannot create file", FPath, errno);
+        return;
+    }
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+        RaiseInOutError("Cannot create file", FPath, error);
+    OpenNamedTemporary(folder);
+}
+
+// A short hidden name in the same folder: the rename stays on one file system,
+// and a name that is already long does not become too long. The lock tells a
+// sweeping writer that this one is alive.
+void TAtomicFileWriter::OpenNamedTemporary(const std::string& folder) {
+    for (;;) {
+        std::string pattern = folder + std::string(kTempPrefix) + "XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            RaiseInOutError("Cannot create file", FPath, errno);
+        struct stat info {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            RaiseInOutError("Cannot create file", FPath, error);
+        }
+        if (info.st_nlink == 0) {
+            // Swept away by another writer between its creation and the lock.
+            ::close(fd);
+            continue;
+        }
+        FFd = fd;
+        FTempPath = std::move(pattern);
+        break;
+    }
+    // mkostemp makes the file private; give it the rights any new file gets.
+    if (::fchmod(FFd, 0666 & ~kFileModeMask) != 0)
+        RaiseInOutError("Cannot create file", FPath, errno); // the destructor tidies up
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -173,22 +260,67 @@ void TAtomicFileWriter::Write(std::string_view data) {
     }
 }
 
+std::string TAtomicFileWriter::ReadablePath() const {
+    return FTempPath.empty() ? FdPath(FFd) : FTempPath;
+}
+
 void TAtomicFileWriter::Commit() {
-    const int fd = FFd;
-    FFd = -1;
     // On the disk before it takes the name, so that a crash or a power cut
     // cannot leave an empty or partial file under it.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        RaiseInOutError("Cannot write file", FPath, error);
+    if (::fsync(FFd) != 0)
+        RaiseInOutError("Cannot write file", FPath, errno);
+    if (FTempPath.empty()) {
+        // An unnamed file is linked by its descriptor's path in /proc, which,
+        // unlike AT_EMPTY_PATH, needs no privilege.
+        if (::linkat(AT_FDCWD, FdPath(FFd).c_str(), AT_FDCWD, FHostPath.c_str(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST)
+                RaiseInOutError("Cannot create file", FPath, errno);
+            // link() never replaces: the file gets a name of its own first
+            // and then takes the wanted one in a single rename.
+            for (;;) {
+                std::string temp = RandomTemporaryName(FolderOf(FHostPath));
+                if (::linkat(AT_FDCWD, FdPath(FFd).c_str(), AT_FDCWD, temp.c_str(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                    FTempPath = std::move(temp);
+                    break;
+                }
+                if (errno != EEXIST)
+                    RaiseInOutError("Cannot create file", FPath, errno);
+            }
+        }
     }
+    if (!FTempPath.empty()) {
+        if (::rename(FTempPath.c_str(), FHostPath.c_str()) != 0)
+            RaiseInOutError("Cannot create file", FPath, errno);
+        FTempPath.clear();
+    }
+    const int fd = FFd;
+    FFd = -1;
     if (::close(fd) != 0)
         RaiseInOutError("Cannot close file", FPath, errno);
-    const std::string host = HostPathOrRaise(FPath, "Cannot create file");
-    if (::rename(FTempPath.c_str(), host.c_str()) != 0)
-        RaiseInOutError("Cannot create file", FPath, errno);
-    FTempPath.clear();
+}
+
+void RemoveAbandonedTemporaryFiles(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryName(name))
+            continue;
+        const std::string path = entry.path().string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {
+        }, named{};
+        // A writer at work holds its lock; a killed one has let go of it.
+        // The name must still be the file that was locked when it goes.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 } // namespace lurvika

@@ -56,11 +56,14 @@ private:
     int FFd;
 };
 
-// Writes a file that appears under its name only once it is whole: the bytes
-// go to a temporary file beside it, which Commit() renames into place. Until
-// then the name keeps what it held before, and a writer that is destroyed
-// without Commit() (an error, a transfer cut short) removes its temporary
-// file. Failures raise EInOutError with the system's message.
+// Writes a file that appears under its name only once it is whole. The bytes
+// go to an unnamed file in the same folder, which Commit() links into place,
+// so a writer that is destroyed or killed before Commit() leaves nothing.
+// Where the file system has no unnamed files, a hidden temporary file beside
+// it stands in: removed by a writer destroyed without Commit(), and, when its
+// process was killed, by the next writer in that folder. Until Commit() the
+// name keeps what it held before. Failures raise EInOutError with the
+// system's message.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(std::string_view path);
@@ -69,12 +72,22 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
     void Write(std::string_view data);
+    // A path under which the bytes written so far can be read before Commit().
+    std::string ReadablePath() const;
     void Commit();
 
 private:
+    void OpenNamedTemporary(const std::string& folder);
+
     std::string FPath;
-    std::string FTempPath;
-    int FFd;
+    std::string FHostPath;
+    std::string FTempPath; // empty for an unnamed file
+    int FFd = -1;
 };
+
+// The temporary files that killed writers left in `folder` (a host path),
+// removed. A file of a writer still at work, and every file not named as a
+// writer names its temporary files, stays.
+void RemoveAbandonedTemporaryFiles(const std::string& folder);
 
 } // namespace lurvika

@@ -4,11 +4,16 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lurvika;
 
@@ -65,6 +70,13 @@ TEST(Files, ReaderReportsTheSystemsMessage) {
     }
 }
 
+TEST(Files, ReaderClosedTwiceClosesOnce) {
+    TempDir dir;
+    TFileReader reader(dir.Write("a.txt", "x"));
+    reader.Close();
+    EXPECT_NO_THROW(reader.Close()); // no close(-1) and its EBADF
+}
+
 TEST(Files, AtomicWriterShowsTheFileOnlyWhenCommitted) {
     TempDir dir;
     const std::string target = dir.Write("pic.png", "old");
@@ -83,6 +95,69 @@ TEST(Files, AtomicWriterShowsTheFileOnlyWhenCommitted) {
         abandoned.Write("half");
     }
     EXPECT_EQ(dir.Listing(), "pic.png"); // no half file, no temporary left
+}
+
+TEST(Files, AtomicWriterContentIsReadableBeforeCommitAndGetsTheUsualRights) {
+    TempDir dir;
+    TAtomicFileWriter writer(dir.File("pic.png"));
+    writer.Write("so far");
+    EXPECT_EQ(ReadFile(writer.ReadablePath()), "so far");
+    writer.Commit();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("pic.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(Files, KilledWriterLeavesNothing) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        TAtomicFileWriter writer(dir.File("pic.png"));
+        writer.Write(std::string(100'000, 'k'));
+        (void)!::write(ready[1], "w", 1);
+        for (;;)
+            ::pause(); // killed here, mid-file
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1); // the child has written
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+TEST(Files, SweepRemovesOnlyWhatKilledWritersLeft) {
+    TempDir dir;
+    const std::string abandoned = dir.Write(".lurvika-Ab3xYz", "killed writer's");
+    const std::string alive = dir.Write(".lurvika-Q9w8E7", "writer at work");
+    dir.Write("logo.png", "an administrator's");
+    dir.Write(".lurvika-longer-name", "not ours");
+    dir.Write(".lurvika-ab", "not ours");
+    dir.Write(".lurvika-a.b-c", "not ours");
+    std::filesystem::create_directory(dir.Path() / ".lurvika-Folder");
+    std::filesystem::create_symlink(dir.File("logo.png"), dir.Path() / ".lurvika-Link12");
+    // A lock belongs to an open file: this one conflicts with the sweep's own.
+    const int lock = ::open(alive.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    RemoveAbandonedTemporaryFiles(dir.Path().string());
+    ::close(lock);
+
+    EXPECT_EQ(dir.Listing(), ".lurvika-Folder .lurvika-Link12 .lurvika-Q9w8E7 .lurvika-a.b-c "
+                             ".lurvika-ab .lurvika-longer-name logo.png");
+    // The next writer in the folder sweeps as well.
+    TAtomicFileWriter(dir.File("other.png")).Write("x");
+    EXPECT_FALSE(std::filesystem::exists(alive));
+    EXPECT_EQ(ReadFile(dir.File("logo.png")), "an administrator's");
 }
 
 TEST(Files, AtomicWriterCannotCreateWhereNoFolderIs) {
