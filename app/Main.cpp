@@ -7,6 +7,7 @@
 #include "platform/log/Diagnostics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Label.h"
 #include "skin/FunctionsSkins.h"
 #include "skin/FunctionsXml.h"
@@ -88,6 +89,9 @@ TFrmMain::TFrmMain(TApplication& application, std::vector<std::string> parameter
     SetColor(RGB(255, 128, 128));
     SetPosition(TPosition::poScreenCenter);
     OnShow = [this](QObject* sender) { FormShow(sender); };
+    // A picture is cached only when it can be shown: one that came cut off
+    // or still encoded would otherwise fail on every later start.
+    EnvApplication.PictureCheck = &CanReadDownloadedPicture;
 
     BackGroundPnl = new TPanel();
     BackGroundPnl->SetColor(FromQColor(QApplication::palette().color(QPalette::Button)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FunctionsHttp.h"
 #include "platform/rtl/AnsiStrings.h"
 
 #include <string>
@@ -17,6 +18,9 @@ struct TEnvApplication {
     // The skin's pictures fetched ahead, while the window build runs; else null.
     TPictureFetch* PictureFetch = nullptr;
     AnsiString ConfigSource;         // the file or URL it came from; empty when none served
+    // Whether a downloaded picture can be shown, set by the program that
+    // shows pictures (this library reads none); unset, every picture is kept.
+    TDownloadCheck PictureCheck;
 };
 
 // The one value of the settings for the whole run.

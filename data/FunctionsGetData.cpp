@@ -1,5 +1,6 @@
 #include "data/FunctionsGetData.h"
 
+#include "data/FunctionsCommon.h"
 #include "data/FunctionsHttp.h"
 #include "launch/FunctionsSys.h"
 #include "platform/log/Diagnostics.h"
@@ -177,7 +178,7 @@ bool ResolveReporting(AnsiString& Location, const AnsiString& CacheFolder, std::
         }
         const auto start = std::chrono::steady_clock::now();
         TTransferResult transfer;
-        if (!HttpDownloadFile(url, Location, &transfer)) {
+        if (!HttpDownloadFile(url, Location, &transfer, EnvApplication.PictureCheck)) {
             failure = "the download failed: " + transfer.Reason;
             return false;
         }

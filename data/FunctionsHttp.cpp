@@ -24,7 +24,7 @@ bool HttpGetText(const AnsiString& Url, AnsiString& Text, TTransferResult* Outco
     Text.clear();
     std::size_t blockUsed = 0; // bytes of the current block seen so far
     bool blockCut = false;     // the current block held a zero byte
-    const TTransferResult result = InternetGet(
+    TTransferResult result = InternetGet(
         Url,
         [&](std::string_view data) {
             while (!data.empty()) {
@@ -51,15 +51,27 @@ bool HttpGetText(const AnsiString& Url, AnsiString& Text, TTransferResult* Outco
     return true;
 }
 
-bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransferResult* Outcome) {
+bool PassesDownloadCheck(const TAtomicFileWriter& File, const AnsiString& FileName,
+                         const TDownloadCheck& Check, TTransferResult& Result) {
+    if (!Check || Check(File.ReadablePath(), FileName))
+        return true;
+    Result.Failure = TTransferFailure::tfRejected;
+    const std::size_t sep = FileName.find_last_of("\\/");
+    Result.Reason = "the downloaded file cannot be read as \"" +
+                    FileName.substr(sep == AnsiString::npos ? 0 : sep + 1) + "\"";
+    return false;
+}
+
+bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransferResult* Outcome,
+                      const TDownloadCheck& Check) {
     if (EnvApplication.PictureFetch != nullptr)
         if (const std::optional<bool> fetched =
-                EnvApplication.PictureFetch->Take(Url, FileName, Outcome))
+                EnvApplication.PictureFetch->Take(Url, FileName, Outcome, Check))
             return *fetched;
     // Created with the first byte of a successful answer, so that an error
     // answer or an unreachable server leaves nothing behind.
     std::optional<TAtomicFileWriter> file;
-    const TTransferResult result = InternetGet(
+    TTransferResult result = InternetGet(
         Url,
         [&](std::string_view data) {
             if (!file)
@@ -67,12 +79,14 @@ bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransf
             file->Write(data);
         },
         TTransferLimits{.MaxBytes = kHttpDownloadMaxBytes});
-    if (!Report(result, Outcome))
-        return false;
+    if (!result.Complete())
+        return Report(result, Outcome);
     if (!file)
         file.emplace(FileName); // a successful empty body is an empty file
+    if (!PassesDownloadCheck(*file, FileName, Check, result))
+        return Report(result, Outcome); // the writer takes its file with it
     file->Commit();
-    return true;
+    return Report(result, Outcome);
 }
 
 AnsiString UrlFileName(const AnsiString& Url) {

@@ -5,8 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace lurvika {
+
+class TAtomicFileWriter;
 
 // The body is looked at in blocks of this size, counted from its start.
 inline constexpr std::size_t kHttpBlockSize = 1024;
@@ -24,13 +28,23 @@ inline constexpr std::uint64_t kHttpDownloadMaxBytes = 64u << 20;
 // receives how the transfer ended and why.
 bool HttpGetText(const AnsiString& Url, AnsiString& Text, TTransferResult* Outcome = nullptr);
 
+// Tells whether a downloaded file, readable at `path` before it has a name,
+// may take its name `name`.
+using TDownloadCheck = std::function<bool(const std::string& path, const AnsiString& name)>;
+
 // Fetches `Url` into the file `FileName`, every byte kept. The file appears
 // only when a 2xx body came whole; otherwise the result is false and no file
 // is left behind (a file already there is kept). A file that cannot be
-// created or written raises EInOutError. A body over kHttpDownloadMaxBytes
-// is a failure. `Outcome`, when given, receives how the transfer ended.
+// created or written raises EInOutError. A body over kHttpDownloadMaxBytes,
+// and a whole body that `Check` (when given) refuses, are failures that leave
+// no file. `Outcome`, when given, receives how the transfer ended.
 bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName,
-                      TTransferResult* Outcome = nullptr);
+                      TTransferResult* Outcome = nullptr, const TDownloadCheck& Check = {});
+
+// Whether a whole download in `File`, to be named `FileName`, passes `Check`
+// (an empty check passes everything); when not, `Result` says so.
+bool PassesDownloadCheck(const TAtomicFileWriter& File, const AnsiString& FileName,
+                         const TDownloadCheck& Check, TTransferResult& Result);
 
 // Everything after the URL's last "/": the whole URL when it has none, the
 // empty text when it ends with one. A query or fragment stays in the name.

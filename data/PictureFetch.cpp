@@ -76,7 +76,7 @@ TPictureFetch::~TPictureFetch() {
 }
 
 std::optional<bool> TPictureFetch::Take(const AnsiString& Url, const AnsiString& FileName,
-                                        TTransferResult* Outcome) {
+                                        TTransferResult* Outcome, const TDownloadCheck& Check) {
     const auto found = std::find_if(FEntries.begin(), FEntries.end(), [&](const auto& entry) {
         return !entry->Taken && entry->Url == Url && entry->Path == FileName;
     });
@@ -86,12 +86,16 @@ std::optional<bool> TPictureFetch::Take(const AnsiString& Url, const AnsiString&
     e.Taken = true;
     if (e.FetchAgain)
         return std::nullopt;
+    if (e.Result.Complete() && !e.File)
+        e.File.emplace(FileName); // a successful empty body is an empty file
+    const bool whole =
+        e.Result.Complete() && PassesDownloadCheck(*e.File, FileName, Check, e.Result);
     if (Outcome)
         *Outcome = e.Result;
-    if (!e.Result.Complete())
+    if (!whole) {
+        e.File.reset(); // a refused body leaves nothing
         return false;
-    if (!e.File)
-        e.File.emplace(FileName); // a successful empty body is an empty file
+    }
     e.File->Commit();
     e.File.reset();
     return true;

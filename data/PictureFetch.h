@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FunctionsHttp.h"
 #include "platform/net/InternetTransfer.h"
 #include "platform/rtl/AnsiStrings.h"
 
@@ -29,12 +30,12 @@ public:
     TPictureFetch& operator=(const TPictureFetch&) = delete;
 
     // The answer HttpDownloadFile gives for `Url` into `FileName` from what
-    // was fetched ahead, once: a whole body enters the cache now (an error
+    // was fetched ahead, once: a whole body that passes `Check` enters the cache now (an error
     // writing it raises EInOutError, as a download would), a failed one
     // answers false. Nothing when the picture was not fetched ahead or its
     // body could not be kept; then it is downloaded as usual.
     std::optional<bool> Take(const AnsiString& Url, const AnsiString& FileName,
-                             TTransferResult* Outcome);
+                             TTransferResult* Outcome, const TDownloadCheck& Check = {});
 
     // How many pictures were fetched ahead.
     std::size_t Count() const { return FEntries.size(); }

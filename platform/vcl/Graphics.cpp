@@ -135,12 +135,10 @@ QFont TFont::ToQFont() const {
     return font;
 }
 
-TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
-    // Readers and messages alike take the host path: one form, even for a
-    // folder joined to a cache name by a backslash.
-    const std::string hostPath = HostPathOf(location);
-    const std::string_view fileName = hostPath;
-    const std::string ext = ExtensionOf(fileName);
+namespace {
+
+// The picture in `fileName`, read by the reader that extension `ext` names.
+TPicture LoadPictureAs(std::string_view fileName, const std::string& ext, QSize drawnSize = {}) {
     TPicture picture;
     if (ext == "bmp") {
         picture.Kind = TGraphicKind::Bitmap;
@@ -180,8 +178,32 @@ TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
     return picture;
 }
 
+} // namespace
+
+TPicture LoadPictureFromFile(std::string_view location, QSize drawnSize) {
+    // Readers and messages alike take the host path: one form, even for a
+    // folder joined to a cache name by a backslash.
+    const std::string hostPath = HostPathOf(location);
+    return LoadPictureAs(hostPath, ExtensionOf(hostPath), drawnSize);
+}
+
 QImage LoadPngFromFile(std::string_view location) {
     return ReadImage(HostPathOf(location), "png", "PNG");
+}
+
+bool CanReadDownloadedPicture(const std::string& path, std::string_view name) {
+    try {
+        LoadPictureAs(path, ExtensionOf(name));
+        return true;
+    } catch (const std::exception&) {
+    }
+    // Button, label and link images are read as PNG whatever their name.
+    try {
+        LoadPngFromFile(path);
+        return true;
+    } catch (const std::exception&) {
+    }
+    return false;
 }
 
 } // namespace lurvika

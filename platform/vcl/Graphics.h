@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,5 +79,11 @@ TPicture LoadPictureFromFile(std::string_view fileName, QSize drawnSize = {});
 
 // Reads a file as PNG whatever its extension; EInvalidGraphic when it is not one.
 QImage LoadPngFromFile(std::string_view fileName);
+
+// Whether the downloaded file at `path` (a host path) can be shown under its
+// cache name `name`: read by the reader that the name's extension names, or
+// as PNG, which is how button, label and link images are read. A cut-off or
+// still-encoded body fails both, and must not be cached.
+bool CanReadDownloadedPicture(const std::string& path, std::string_view name);
 
 } // namespace lurvika

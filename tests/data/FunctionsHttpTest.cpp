@@ -172,6 +172,26 @@ TEST_F(FunctionsHttpTest, EndlessPictureIsAbortedAtItsCapAndLeavesNoFile) {
     EXPECT_EQ(FDir.Listing(), "");
 }
 
+TEST_F(FunctionsHttpTest, CheckSeesTheWholeFileAndARefusalLeavesWhatWasThere) {
+    const std::string target = FDir.Write("zero.bin", "an administrator's file");
+    std::string seen;
+    const auto refuse = [&seen](const std::string& path, const AnsiString& name) {
+        seen = ReadFile(path);
+        return name.ends_with(".png");
+    };
+    TTransferResult outcome;
+    EXPECT_FALSE(HttpDownloadFile(FServer.Url("/zero"), target, &outcome, refuse));
+    EXPECT_EQ(seen, ZeroInSecondBlock());
+    EXPECT_EQ(outcome.Failure, TTransferFailure::tfRejected);
+    EXPECT_EQ(outcome.Reason, "the downloaded file cannot be read as \"zero.bin\"");
+    EXPECT_EQ(ReadFile(target), "an administrator's file");
+    EXPECT_EQ(FDir.Listing(), "zero.bin");
+
+    EXPECT_TRUE(HttpDownloadFile(FServer.Url("/zero"), FDir.File("zero.png"), &outcome, refuse));
+    EXPECT_TRUE(outcome.Complete());
+    EXPECT_EQ(ReadFile(FDir.File("zero.png")), ZeroInSecondBlock());
+}
+
 TEST_F(FunctionsHttpTest, FailedWriteRaisesAndRemovesTheTemporaryFile) {
     // Root ignores file permissions, not a file size limit: the child may
     // write 10,000 bytes of the 200,000 that the server sends.
