@@ -320,12 +320,18 @@ bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
         PrimaryLocation = DefaultLocation;
     if (BackupLocation.empty())
         BackupLocation = DefaultLocation;
+    const auto budgetEnd = sleeper.Now() + kConfigurationBudget;
+    const auto withinBudget = [&] { return sleeper.Now() < budgetEnd; };
     const std::int64_t attempts = static_cast<std::int64_t>(RetryCount) + 1;
-    for (std::int64_t attempt = 0; attempt < attempts; ++attempt) {
+    for (std::int64_t attempt = 0; attempt < attempts && withinBudget(); ++attempt) {
         if (load(PrimaryLocation, UrlSuffix, Text))
             return true;
+        if (!withinBudget())
+            break;
         if (load(BackupLocation, UrlSuffix, Text))
             return true;
+        if (!withinBudget())
+            break;
         sleeper.Sleep(static_cast<std::uint32_t>(std::max(RetryPauseMs, 0)));
     }
     return false;

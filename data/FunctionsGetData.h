@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AnsiStrings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,9 +75,15 @@ bool LoadText(AnsiString Location, const AnsiString& UrlSuffix, AnsiString& Text
 using TTextLoader =
     std::function<bool(const AnsiString& location, const AnsiString& urlSuffix, AnsiString& text)>;
 
+// The time the whole retrieval of the skin document may take: every
+// transfer has its own deadline, but eight of them in a row would hold the
+// hidden window far too long.
+inline constexpr std::chrono::minutes kConfigurationBudget{5};
+
 // Retrieves the skin document: RetryCount + 1 attempts, each trying the
 // primary and then the backup location (an empty one replaced by
 // `DefaultLocation`), with a pause of RetryPauseMs after every failed attempt.
+// Once kConfigurationBudget has passed, no further load or pause is begun.
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text);
@@ -88,7 +95,7 @@ bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text,
                        TLoadReport& Served);
 
-// The same with the loader and the pauses supplied by the caller.
+// The same with the loader, the pauses and the clock supplied by the caller.
 bool LoadConfiguration(AnsiString PrimaryLocation, AnsiString BackupLocation,
                        const AnsiString& DefaultLocation, const AnsiString& UrlSuffix,
                        std::int32_t RetryCount, std::int32_t RetryPauseMs, AnsiString& Text,

@@ -9,4 +9,8 @@ void TSleeper::Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+std::chrono::steady_clock::time_point TSleeper::Now() const {
+    return std::chrono::steady_clock::now();
+}
+
 } // namespace lurvika

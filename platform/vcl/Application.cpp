@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <csignal>
 
 namespace lurvika {
 
@@ -25,7 +26,11 @@ void TMessageBoxErrorBox::ShowError(const std::string& caption, const std::strin
     CreateBox(caption, message)->exec();
 }
 
-TApplication::TApplication(std::unique_ptr<TErrorBox> errorBox) : FErrorBox(std::move(errorBox)) {}
+TApplication::TApplication(std::unique_ptr<TErrorBox> errorBox) : FErrorBox(std::move(errorBox)) {
+    // A write past the file-size limit must fail as a write error that the
+    // error box can report, not end the launcher with its temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 TApplication::~TApplication() {
     // Forms go before the error box and the rest of the application.

@@ -253,6 +253,53 @@ TEST(LoadConfiguration, RetrievalOrder) {
     }
 }
 
+// A clock that moves only when told: each load takes `LoadTime`, each pause
+// its own length.
+struct VirtualClockSleeper : TSleeper {
+    std::chrono::steady_clock::time_point Time{};
+    std::vector<std::uint32_t> Pauses;
+    void Sleep(std::uint32_t ms) override {
+        Pauses.push_back(ms);
+        Time += std::chrono::milliseconds(ms);
+    }
+    std::chrono::steady_clock::time_point Now() const override { return Time; }
+};
+
+TEST(LoadConfiguration, BudgetEndsTheRetrieval) {
+    using namespace std::chrono_literals;
+    using V = std::vector<std::string>;
+    struct {
+        const char* name;
+        std::chrono::milliseconds loadTime;
+        V calls;
+        int pauses;
+    } const cases[] = {
+        // Quick failures: every attempt is made.
+        {"quick", 2s, V{"P", "B", "P", "B", "P", "B", "P", "B"}, 4},
+        // Transfers that run to their deadline: the third ends past 5 minutes.
+        {"to the deadline", 120s, V{"P", "B", "P"}, 1},
+        // The budget runs out with the first attempt: no pause after it.
+        {"spent by the first attempt", 150s, V{"P", "B"}, 0},
+        // Spent by the primary alone: the backup is not begun.
+        {"spent by the primary", 310s, V{"P"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClockSleeper sleeper;
+        std::vector<std::string> calls;
+        const TTextLoader slowFailure = [&](const AnsiString& location, const AnsiString&,
+                                            AnsiString&) {
+            calls.push_back(location);
+            sleeper.Time += c.loadTime;
+            return false;
+        };
+        AnsiString text;
+        EXPECT_FALSE(LoadConfiguration("P", "B", "D", "", 3, 100, text, slowFailure, sleeper));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(sleeper.Pauses.size(), static_cast<std::size_t>(c.pauses));
+    }
+}
+
 TEST(LoadConfiguration, UnreadableFileEndsTheRetrieval) {
     TempDir dir;
     dir.Write("backup.xml", "<MASTER/>");

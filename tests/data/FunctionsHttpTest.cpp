@@ -5,11 +5,17 @@
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -209,6 +215,99 @@ TEST_F(FunctionsHttpTest, FailedWriteRaisesAndRemovesTheTemporaryFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: another error, 3: wrong use";
     EXPECT_EQ(FDir.Listing(), "");
+}
+
+// A child that downloads, forked before the server's thread exists: a child
+// of a process with threads may not use libcurl. It waits for the URL on a
+// pipe, then runs `download` and exits with its result.
+class DownloadingChild {
+public:
+    explicit DownloadingChild(const std::function<int(const std::string& url)>& download) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(fds[1]);
+            std::string url;
+            char c;
+            while (::read(fds[0], &c, 1) == 1)
+                url += c;
+            _exit(download(url));
+        }
+        ::close(fds[0]);
+        FPipe = fds[1];
+    }
+    ~DownloadingChild() {
+        if (FPipe >= 0)
+            ::close(FPipe);
+        if (FPid > 0 && !FWaited) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+    }
+    DownloadingChild(const DownloadingChild&) = delete;
+    DownloadingChild& operator=(const DownloadingChild&) = delete;
+
+    bool Started() const { return FPid > 0 && FPipe >= 0; }
+    pid_t Pid() const { return FPid; }
+    void Go(const std::string& url) {
+        (void)!::write(FPipe, url.data(), url.size());
+        ::close(FPipe);
+        FPipe = -1;
+    }
+    // The wait status of the child once it has ended.
+    int Wait() {
+        int status = 0;
+        ::waitpid(FPid, &status, 0);
+        FWaited = true;
+        return status;
+    }
+
+private:
+    pid_t FPid = -1;
+    int FPipe = -1;
+    bool FWaited = false;
+};
+
+// The size of the largest file that process `pid` holds open in `folder`,
+// unnamed files included; -1 when it holds none.
+long long LargestOpenFileIn(pid_t pid, const std::filesystem::path& folder) {
+    long long largest = -1;
+    std::error_code error;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(folder.string() + "/"))
+            continue;
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) == 0)
+            largest = std::max<long long>(largest, info.st_size);
+    }
+    return largest;
+}
+
+TEST(HttpDownloadInAChild, KilledDownloadLeavesNothing) {
+    TempDir dir;
+    const std::string target = dir.File("pic.png");
+    DownloadingChild child(
+        [&target](const std::string& url) { return HttpDownloadFile(url, target) ? 0 : 1; });
+    ASSERT_TRUE(child.Started());
+    LoopbackServer server;
+    // 100,000 bytes, then nothing until the server stops.
+    server.Server().Get("/pic.png", hostile::SilentAfter(server, std::string(100'000, 'k')));
+    server.Start();
+    child.Go(server.Url("/pic.png"));
+    // Until the child has written what came, with a bound for a loaded machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (LargestOpenFileIn(child.Pid(), dir.Path()) < 100'000 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(LargestOpenFileIn(child.Pid(), dir.Path()), 100'000);
+    ::kill(child.Pid(), SIGKILL);
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir.Listing(), "");
 }
 
 TEST(UrlFileName, TakesTheLastSegment) {

@@ -1,14 +1,18 @@
+#include "support/LoopbackServer.h"
 #include "support/PictureFixtures.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -20,14 +24,18 @@ struct RenderResult {
 };
 
 // Runs lurvika-render with `args`, writing into `dir`.
+// `childSetup` runs in the child before lurvika-render starts.
 RenderResult Render(const TempDir& dir, QStringList args,
-                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                    const std::function<void()>& childSetup = {}) {
     const QString json = QString::fromStdString(dir.File("out.json"));
     const QString png = QString::fromStdString(dir.File("out.png"));
     QFile::remove(json);
     QFile::remove(png);
     QProcess process;
     process.setProcessEnvironment(env);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(LURVIKA_RENDER, args << "--json" << json << "--png" << png);
     process.waitForFinished(60000);
     RenderResult result;
@@ -211,6 +219,34 @@ TEST(Render, ExitCodeAndStandardErrorSayWhatWasPreviewed) {
                 << c.name << ": " << r.Json["error"].toString().toStdString();
         EXPECT_FALSE(r.Png.isNull()) << c.name;
     }
+}
+
+TEST(Render, WriteOverTheFileSizeLimitIsAnErrorNotTheEnd) {
+    // The cache of lurvika-render is its program folder: a unique name there.
+    const std::string name = "lurvika-test-file-size-limit.png";
+    LoopbackServer server;
+    server.Server().Get("/" + name, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(400'000, 'p'), "image/png");
+    });
+    server.Start();
+    TempDir dir;
+    dir.Write("skin.xml", "<MASTER><LURVIKA><BACKGROUND><IMAGE><FILENAME>" +
+                              server.Url("/" + name) +
+                              "</FILENAME></IMAGE></BACKGROUND></LURVIKA></MASTER>");
+    const QString location = DriveForm(QString::fromStdString(dir.File("skin.xml")));
+    const RenderResult r = Render(dir, {"/CONF:" + location, "/BCONF:" + location},
+                                  QProcessEnvironment::systemEnvironment(), [] {
+                                      // Room for the description and the picture, not for the
+                                      // download.
+                                      const rlimit limit{200'000, 200'000};
+                                      ::setrlimit(RLIMIT_FSIZE, &limit);
+                                  });
+    const QString cached = QFileInfo(LURVIKA_RENDER).absolutePath() + "/" + name.c_str();
+    const bool leftBehind = QFile::exists(cached);
+    QFile::remove(cached);
+    EXPECT_NE(r.ExitCode, -1) << "ended by a signal";
+    EXPECT_TRUE(r.Json["error"].toString().contains("File too large")) << r.Errors.toStdString();
+    EXPECT_FALSE(leftBehind);
 }
 
 TEST(Render, ScaleFactorKeepsLogicalSizeAndDrawsTextAtDeviceResolution) {
