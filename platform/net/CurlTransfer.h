@@ -21,6 +21,7 @@ struct TTransferFacts {
     CURLcode Code = CURLE_OK;
     long Status = 0;            // the final answer's status, 0 without one
     long OsError = 0;           // errno of a failed connect
+    bool Connected = false;     // a connection to the server stood
     bool Stalled = false;       // aborted by the stall watch
     bool TooLarge = false;      // aborted by the size cap
     bool StatusRefused = false; // aborted because the answer was not a 2xx

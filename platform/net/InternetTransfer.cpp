@@ -83,8 +83,9 @@ TTransferResult DescribeTransfer(const TTransferFacts& facts, const TTransferLim
                             std::strerror(static_cast<int>(facts.OsError)));
         return fail(TTransferFailure::tfRefused, "could not connect");
     case CURLE_OPERATION_TIMEDOUT:
-        // libcurl reports both limits with one code; the time spent tells them apart.
-        if (facts.Elapsed >= limits.Deadline)
+        // libcurl reports both limits with one code: once connected, only the
+        // deadline is left; before, the time spent tells them apart.
+        if (facts.Connected || facts.Elapsed >= limits.Deadline)
             return fail(TTransferFailure::tfDeadline,
                         "not finished within " + FormatDuration(limits.Deadline));
         return fail(TTransferFailure::tfConnectTimeout,
@@ -209,6 +210,9 @@ TTransferResult TCurlTransfer::Finish(CURLcode code) {
     facts.Code = code;
     curl_easy_getinfo(FCurl.get(), CURLINFO_RESPONSE_CODE, &facts.Status);
     curl_easy_getinfo(FCurl.get(), CURLINFO_OS_ERRNO, &facts.OsError);
+    curl_off_t connected = 0;
+    curl_easy_getinfo(FCurl.get(), CURLINFO_CONNECT_TIME_T, &connected);
+    facts.Connected = connected > 0;
     facts.Stalled = FStalled;
     facts.TooLarge = FTooLarge;
     facts.StatusRefused = FStatusRefused;
