@@ -34,7 +34,9 @@ finish() {
 start_xvfb() {
   local fifo="$WORK/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
+  # -noreset: without it the server resets whenever its last client leaves,
+  # and a launcher started in that moment cannot connect and aborts.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$fifo" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local n
   read -r -t 20 n <"$fifo" || { echo "Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
