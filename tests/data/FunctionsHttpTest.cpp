@@ -53,16 +53,7 @@ protected:
         s.Get("/moved-to-missing.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/missing.png");
         });
-        s.Get("/cut.png", [](const httplib::Request&, httplib::Response& res) {
-            // Promises 4,096 bytes and hangs up after 1,000.
-            res.set_content_provider(4096, "image/png",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset != 0)
-                                             return false;
-                                         sink.write(std::string(1000, 'p').data(), 1000);
-                                         return true;
-                                     });
-        });
+        ServeCutOffBody(s, "/cut.png");
         s.Get("/my pics/logo.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("with a blank", "image/png");
         });

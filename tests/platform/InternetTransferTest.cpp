@@ -37,16 +37,7 @@ protected:
         });
         s.Get("/500-empty",
               [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-            // Promises 4,096 bytes and hangs up after 1,000.
-            res.set_content_provider(4096, "image/png",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset != 0)
-                                             return false;
-                                         sink.write(std::string(1000, 'p').data(), 1000);
-                                         return true;
-                                     });
-        });
+        ServeCutOffBody(s, "/cut");
         s.Get("/announced-large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(300'000, 'L'), "image/png");
         });

@@ -77,3 +77,17 @@ private:
 // A loopback port on which nothing listens. Throws std::runtime_error when
 // no port can be had.
 int ClosedLoopbackPort();
+
+// Answers `path` with a body that promises 4,096 bytes in its Content-Length
+// and hangs up after 1,000: a transfer cut short by the server.
+inline void ServeCutOffBody(httplib::Server& server, const std::string& path) {
+    server.Get(path, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(4096, "image/png",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset != 0)
+                                         return false;
+                                     sink.write(std::string(1000, 'p').data(), 1000);
+                                     return true;
+                                 });
+    });
+}
