@@ -59,12 +59,15 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
     QImageReader reader(file.get(), format);
     reader.setAutoTransform(false);
     reader.setAutoDetectImageFormat(false); // the extension's reader, or none
-    // A picture that will only ever be drawn smaller is decoded at that size:
-    // the PNG and JPEG readers then never hold the whole picture at once.
+    // A picture that will only ever be drawn much smaller is decoded at that
+    // size, so that the whole picture is never held. Scaling while decoding
+    // costs more than stretching at paint time, so a picture only a little
+    // larger than drawn (a background made for a slightly larger skin) is
+    // decoded as it is.
     if (!drawnSize.isEmpty()) {
         const QSize full = reader.size();
         if (full.isValid() && std::int64_t{full.width()} * full.height() >
-                                  std::int64_t{drawnSize.width()} * drawnSize.height())
+                                  2 * std::int64_t{drawnSize.width()} * drawnSize.height())
             reader.setScaledSize(drawnSize);
     }
     QImage image = reader.read();

@@ -71,8 +71,8 @@ struct TPicture {
 
 // Loads a picture with the reader that the file name's extension names,
 // without regard to case. An unknown extension, or a file its reader rejects,
-// raises EInvalidGraphic. A JPEG or PNG picture larger than a non-empty
-// `drawnSize` is decoded at that size instead, for a picture that is only
+// raises EInvalidGraphic. A JPEG or PNG picture of over twice the pixels of a
+// non-empty `drawnSize` is decoded at that size instead, for a picture that is only
 // ever drawn stretched over it. (A bitmap is not: its transparent colour must
 // be found in its own pixels, before any scaling blends them.)
 TPicture LoadPictureFromFile(std::string_view fileName, QSize drawnSize = {});

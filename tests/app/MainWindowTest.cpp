@@ -214,7 +214,7 @@ TEST(MainWindow, UnstretchedBackgroundIsPlaced) {
     EXPECT_EQ(yes.Control("BackGroundImg")["width"].toInt(), 1024);
 }
 
-// A stretched background larger than the panel is held at the panel's size,
+// A stretched background of over twice the panel's pixels is held at the panel's size,
 // and still shows each part of the picture where the stretch puts it.
 TEST(MainWindow, StretchedBackgroundIsHeldAtTheSizeItIsDrawn) {
     struct {
@@ -226,7 +226,8 @@ TEST(MainWindow, StretchedBackgroundIsHeldAtTheSizeItIsDrawn) {
     } cases[] = {
         {"big.png", "PNG", {1600, 1200}, {380, 280}, Qt::blue},
         {"big.jpg", "JPEG", {1600, 1200}, {380, 280}, Qt::blue},
-        {"wide.png", "PNG", {1600, 100}, {380, 280}, Qt::blue}, // more pixels than drawn
+        {"wide.png", "PNG", {2400, 100}, {380, 280}, Qt::blue}, // over twice the drawn pixels
+        {"near.png", "PNG", {400, 300}, {400, 300}, Qt::blue},  // a little larger: kept as it is
         {"small.png", "PNG", {200, 100}, {200, 100}, Qt::blue}, // fewer: kept as it is
         // A bitmap's transparent colour is found per pixel at its own size;
         // the background leaves it out, so the green panel shows there.
