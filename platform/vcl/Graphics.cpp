@@ -1,8 +1,8 @@
 #include "platform/vcl/Graphics.h"
 
-#include "platform/rtl/PictureFormats.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/PictureFormats.h"
 #include "platform/rtl/WrappingInt.h"
 #include "platform/vcl/AniReader.h"
 #include "platform/vcl/AnsiText.h"
@@ -50,6 +50,40 @@ std::string ExtensionOf(std::string_view fileName) {
     return PictureExtensionOf(fileName);
 }
 
+bool IsOpaque(const QImage& image) {
+    // Two pixels at a time: a picture the size of the screen is looked at
+    // before every start.
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        std::uint64_t alphas = kAlphas;
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+            std::uint64_t pair;
+            std::memcpy(&pair, line + 4 * x, sizeof pair);
+            alphas &= pair;
+        }
+        if ((alphas & kAlphas) != kAlphas ||
+            (x < width && qAlpha(reinterpret_cast<const QRgb*>(line)[x]) != 255))
+            return false;
+    }
+    return true;
+}
+
+// The painter draws opaque and premultiplied pixels directly, but converts a
+// picture with plain alpha anew at every paint, for a whole background in
+// several threads. Readers give plain alpha for any picture with an alpha
+// channel, even one whose every pixel is opaque, as most are.
+void MakeReadyToDraw(QImage& image) {
+    if (image.format() != QImage::Format_ARGB32)
+        return;
+    if (IsOpaque(image))
+        image.reinterpretAsFormat(QImage::Format_RGB32); // the same bytes
+    else
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage ReadImage(std::string_view fileName, const char* format, const char* formatName,
                  QSize drawnSize = {}) {
     const auto file = OpenPictureFile(fileName);
@@ -74,6 +108,7 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
     if (image.isNull())
         throw EInvalidGraphic("The picture \"" + std::string(fileName) + "\" is not a valid " +
                               formatName + " image: " + reader.errorString().toStdString());
+    MakeReadyToDraw(image);
     return image;
 }
 

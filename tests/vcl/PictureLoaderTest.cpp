@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace lurvika;
@@ -28,6 +29,39 @@ TEST(PictureLoader, ChoosesTheReaderByExtension) {
         EXPECT_EQ(picture.Kind, c.kind) << c.name;
         EXPECT_EQ(picture.Width(), 30) << c.name;
         EXPECT_EQ(picture.Height(), 20) << c.name;
+    }
+}
+
+// A picture with an alpha channel is held in a form the painter draws without
+// converting it at every paint, and with the colours it was saved with.
+TEST(PictureLoader, PicturesWithAlphaAreHeldReadyToDraw) {
+    TempDir dir;
+    struct {
+        const char* name;
+        QColor corner; // the one pixel that differs from the rest
+        QImage::Format held;
+    } const cases[] = {
+        {"opaque.png", QColor(200, 10, 20), QImage::Format_RGB32},
+        {"translucent.png", QColor(200, 10, 20, 128), QImage::Format_ARGB32_Premultiplied},
+        {"clear.png", QColor(0, 0, 0, 0), QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(41, 30, QImage::Format_ARGB32); // an odd width: pixels are looked at in pairs
+        image.fill(QColor(1, 2, 3));
+        image.setPixelColor(40, 29, c.corner);
+        ASSERT_TRUE(image.save(QString::fromStdString(dir.File(c.name)), "PNG"));
+        const QImage held = LoadPictureFromFile(dir.File(c.name)).Image;
+        EXPECT_EQ(held.format(), c.held);
+        EXPECT_EQ(held.pixelColor(0, 0), QColor(1, 2, 3));
+        const QColor corner = held.pixelColor(40, 29);
+        EXPECT_EQ(corner.alpha(), c.corner.alpha());
+        if (c.corner.alpha() > 0) { // premultiplied: within rounding
+            EXPECT_LE(std::abs(corner.red() - c.corner.red()) +
+                          std::abs(corner.green() - c.corner.green()) +
+                          std::abs(corner.blue() - c.corner.blue()),
+                      3);
+        }
     }
 }
 
