@@ -7,6 +7,7 @@
 # program is used without a request.
 BUILD=$1
 VERSION=$2
+LIBDIR=$3 # the install rules' library folder, relative to the prefix
 . "$(dirname "$0")/lib.sh"
 
 PREFIX=$WORK/prefix
@@ -17,6 +18,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
 expected_files() {
   local s
   printf '%s\n' bin/lurvika bin/lurvika-check bin/lurvika-metafile bin/lurvika-render \
+    "$LIBDIR/lurvika/lurvika-net.so" \
     share/applications/lurvika.desktop \
     share/icons/hicolor/scalable/apps/lurvika.svg \
     share/man/man1/lurvika.1.gz share/man/man1/lurvika-check.1.gz share/man/man1/lurvika-render.1.gz \
@@ -162,6 +164,8 @@ pixel() { # pixel X Y: the colour on the screen, as rrggbb
 check "the downloaded picture is shown" test "$(pixel $((${origin%,*} + 20)) $((${origin#*,} + 15)))" = ff0000
 check "the shipped picture is shown" test "$(pixel $((${origin%,*} + 105)) $((${origin#*,} + 13)))" = 00ff00
 check "the launcher's download lies in the user's cache" test -s "$HOME_DIR/.cache/lurvika/fetched.png"
+check "the launcher loaded its installed transfer module to download" \
+  grep -q "$PREFIX/$LIBDIR/lurvika/lurvika-net.so" "/proc/$pid/maps"
 check "no notice on standard error" test ! -s "$WORK/lurvika.log"
 kill "$pid" 2>/dev/null
 chmod 755 "$PREFIX/bin" # so that the clean-up can remove it

@@ -29,6 +29,8 @@ for path in ./usr/bin/lurvika ./usr/bin/lurvika-check ./usr/bin/lurvika-metafile
   ./usr/share/icons/hicolor/48x48/apps/lurvika.png ./usr/share/doc/lurvika/copyright; do
   check "package holds $path" grep -qx "$path" "$WORK/contents.txt"
 done
+check "package holds the transfer module in a folder of its own" \
+  grep -qE '^\./usr/lib/([a-z0-9_-]+/)?lurvika/lurvika-net\.so$' "$WORK/contents.txt"
 dpkg-deb -x "$deb" "$WORK/root"
 check "binaries are stripped" bash -c "! file '$WORK/root/usr/bin/lurvika' | grep -q 'not stripped'"
 check "the packaged launcher names the package's version" \

@@ -20,6 +20,9 @@ skin wide.xml '<WIDTH>1200</WIDTH><HEIGHT>500</HEIGHT><BACKGROUND><COLOR>204060<
 check "window of the skin's size appears" wait_for 15 window_of_size 1200x500
 win=$(window_of_size 1200x500)
 check "wide window at 0,134" test "$(window_position "$win")" = "0,134"
+# Nothing is fetched: the transfer library is never loaded.
+check "a skin read from a file maps no transfer library" \
+  bash -c "! grep -E 'libcurl|lurvika-net' /proc/$LAST_PID/maps"
 
 # The close button (20,30 on the panel) ends the launcher with exit code 0.
 xdotool mousemove 36 180 click 1
