@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <fontconfig/fontconfig.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,15 +51,25 @@ int main(int argc, char** argv) {
     // act as one: it gets the program name alone. The launcher reads its
     // parameters from the process's own record; Qt's environment variables
     // still apply.
+    // Loading the font configuration is the longest single step before the
+    // window shows, and nothing needs it before the first caption is
+    // measured: it is loaded on another core meanwhile. Qt then finds it
+    // loaded; should Qt ask first, each loads one and the spare is dropped.
+    const std::jthread fontConfiguration([] { FcInit(); });
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("lurvika"), nullptr};
     const bool chosen = lurvika::PreferPlaceableWindowing();
     QApplication qt(qtArgc, qtArgv);
     if (chosen)
         lurvika::ForgetWindowingChoice(); // programs that links start choose their own
+    // Read by the PNG reader alone: otherwise Qt asks every picture plugin
+    // whether it reads the file too, which loads them all.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/lurvika/icon-%1.png").arg(size));
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/lurvika/icon-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
     lurvika::TApplication application(std::make_unique<lurvika::TMessageBoxErrorBox>());
     application.CreateForm<lurvika::TFrmMain>();
