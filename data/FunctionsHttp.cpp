@@ -64,9 +64,11 @@ bool PassesDownloadCheck(const TAtomicFileWriter& File, const AnsiString& FileNa
 
 bool HttpDownloadFile(const AnsiString& Url, const AnsiString& FileName, TTransferResult* Outcome,
                       const TDownloadCheck& Check) {
+    // A picture fetched ahead was checked there with EnvApplication.PictureCheck,
+    // the check every picture download is given.
     if (EnvApplication.PictureFetch != nullptr)
         if (const std::optional<bool> fetched =
-                EnvApplication.PictureFetch->Take(Url, FileName, Outcome, Check))
+                EnvApplication.PictureFetch->Take(Url, FileName, Outcome))
             return *fetched;
     // Created with the first byte of a successful answer, so that an error
     // answer or an unreachable server leaves nothing behind.

@@ -3,11 +3,11 @@
 #include "data/FunctionsCommon.h"
 #include "data/FunctionsGetData.h"
 #include "data/FunctionsHttp.h"
-#include "platform/net/InternetTransferGroup.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <system_error>
 
 namespace lurvika {
 
@@ -16,11 +16,15 @@ struct TPictureFetch::TEntry {
     AnsiString Path;
     std::optional<TAtomicFileWriter> File;
     TTransferResult Result;
-    bool FetchAgain = false; // the body could not be kept ahead
+    bool SinkFailed = false; // the body could not be written ahead
+    bool Ended = false;      // its transfer has ended
+    bool FetchAgain = false; // the body could not be kept or put on the disk ahead
+    bool Ready = false;      // examined: the build may take it
     bool Taken = false;
 };
 
-TPictureFetch::TPictureFetch(const std::vector<AnsiString>& locations) {
+TPictureFetch::TPictureFetch(const std::vector<AnsiString>& locations)
+    : FCheck(EnvApplication.PictureCheck) {
     for (const AnsiString& location : locations) {
         AnsiString url, path;
         if (!FindPictureDownload(location, "", url, path))
@@ -39,32 +43,42 @@ TPictureFetch::TPictureFetch(const std::vector<AnsiString>& locations) {
         FEntries.clear();
         return;
     }
-    std::vector<TGroupTransfer> transfers;
-    transfers.reserve(FEntries.size());
+    FTransfers.reserve(FEntries.size());
     for (const auto& entry : FEntries) {
         TEntry& e = *entry;
         TGroupTransfer transfer;
         transfer.Url = e.Url;
         // The same temporary file and cap as a download at its own step.
-        transfer.Sink = [&e](std::string_view data) {
+        transfer.Sink = [this, &e](std::string_view data) {
+            if (FStopping)
+                throw std::runtime_error("the window build no longer waits for this picture");
             if (!e.File)
                 e.File.emplace(e.Path);
             e.File->Write(data);
         };
         transfer.Limits.MaxBytes = kHttpDownloadMaxBytes;
-        transfers.push_back(std::move(transfer));
+        // Examined at once, while the other pictures are still on their way.
+        transfer.OnEnd = [this, &e](TGroupTransfer& ended) {
+            const std::lock_guard<std::mutex> lock(FLock);
+            e.Result = ended.Result;
+            e.SinkFailed = ended.SinkError != nullptr;
+            e.Ended = true;
+            FArrived.push_back(&e);
+            FChanged.notify_all();
+        };
+        FTransfers.push_back(std::move(transfer));
     }
-    InternetGetGroup(transfers, kPictureConnectionsPerHost);
-    for (std::size_t i = 0; i < transfers.size(); ++i) {
-        TEntry& e = *FEntries[i];
-        e.Result = transfers[i].Result;
-        if (transfers[i].SinkError) {
-            // Written again at its own step, where the same error then stops the build.
-            e.FetchAgain = true;
-            e.File.reset();
-        } else if (!e.Result.Complete()) {
-            e.File.reset(); // nothing of a failed download is left behind
-        }
+    try {
+        FFetcher = std::thread([this] { Fetch(); });
+        FFinisher = std::thread([this] { Finish(); });
+    } catch (const std::system_error&) {
+        // Without threads of its own the fetch steps aside, and each picture
+        // is downloaded at its own step.
+        FStopping = true;
+        if (FFetcher.joinable())
+            FFetcher.join();
+        FEntries.clear();
+        return;
     }
     if (EnvApplication.PictureFetch == nullptr)
         EnvApplication.PictureFetch = this;
@@ -73,10 +87,92 @@ TPictureFetch::TPictureFetch(const std::vector<AnsiString>& locations) {
 TPictureFetch::~TPictureFetch() {
     if (EnvApplication.PictureFetch == this)
         EnvApplication.PictureFetch = nullptr;
+    FStopping = true;
+    if (FFetcher.joinable())
+        FFetcher.join();
+    if (FFinisher.joinable())
+        FFinisher.join();
+}
+
+void TPictureFetch::Fetch() {
+    try {
+        InternetGetGroup(FTransfers, kPictureConnectionsPerHost);
+    } catch (...) {
+        // Whatever the group did not end is downloaded at its own step.
+    }
+    const std::lock_guard<std::mutex> lock(FLock);
+    for (const auto& entry : FEntries)
+        if (!entry->Ended) {
+            entry->SinkFailed = true;
+            entry->Ended = true;
+            FArrived.push_back(entry.get());
+        }
+    FFetched = true;
+    FChanged.notify_all();
+}
+
+// Takes the pictures as they arrive, a batch at a time: all of a batch are
+// checked, then written to the disk together, so that they share its flushes.
+void TPictureFetch::Finish() {
+    for (;;) {
+        std::vector<TEntry*> batch;
+        {
+            std::unique_lock<std::mutex> lock(FLock);
+            FChanged.wait(lock, [this] { return !FArrived.empty() || FFetched; });
+            if (FArrived.empty())
+                return;
+            batch.swap(FArrived);
+        }
+        if (!FStopping) {
+            for (TEntry* e : batch)
+                Examine(*e);
+            for (TEntry* e : batch)
+                if (e->File)
+                    e->File->StartSync();
+            for (TEntry* e : batch) {
+                if (!e->File)
+                    continue;
+                try {
+                    e->File->Sync();
+                } catch (const std::exception&) {
+                    // Downloaded again at its own step, where the same error stops the build.
+                    e->FetchAgain = true;
+                    e->File.reset();
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> lock(FLock);
+        for (TEntry* e : batch)
+            e->Ready = true;
+        FChanged.notify_all();
+    }
+}
+
+void TPictureFetch::Examine(TEntry& e) {
+    if (e.SinkFailed) {
+        // Written again at its own step, where the same error then stops the build.
+        e.FetchAgain = true;
+        e.File.reset();
+        return;
+    }
+    if (!e.Result.Complete()) {
+        e.File.reset(); // nothing of a failed download is left behind
+        return;
+    }
+    try {
+        if (!e.File)
+            e.File.emplace(e.Path); // a successful empty body is an empty file
+        if (!PassesDownloadCheck(*e.File, e.Path, FCheck, e.Result))
+            e.File.reset(); // a refused body leaves nothing
+    } catch (...) {
+        // Whatever went wrong here goes wrong again at its own step, and is told there.
+        e.FetchAgain = true;
+        e.File.reset();
+    }
 }
 
 std::optional<bool> TPictureFetch::Take(const AnsiString& Url, const AnsiString& FileName,
-                                        TTransferResult* Outcome, const TDownloadCheck& Check) {
+                                        TTransferResult* Outcome) {
     const auto found = std::find_if(FEntries.begin(), FEntries.end(), [&](const auto& entry) {
         return !entry->Taken && entry->Url == Url && entry->Path == FileName;
     });
@@ -84,18 +180,16 @@ std::optional<bool> TPictureFetch::Take(const AnsiString& Url, const AnsiString&
         return std::nullopt;
     TEntry& e = **found;
     e.Taken = true;
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        FChanged.wait(lock, [&e] { return e.Ready; });
+    }
     if (e.FetchAgain)
         return std::nullopt;
-    if (e.Result.Complete() && !e.File)
-        e.File.emplace(FileName); // a successful empty body is an empty file
-    const bool whole =
-        e.Result.Complete() && PassesDownloadCheck(*e.File, FileName, Check, e.Result);
     if (Outcome)
         *Outcome = e.Result;
-    if (!whole) {
-        e.File.reset(); // a refused body leaves nothing
-        return false;
-    }
+    if (!e.File)
+        return false; // failed or refused: nothing was kept
     e.File->Commit();
     e.File.reset();
     return true;

@@ -115,6 +115,8 @@ private:
             running.Transfer.Result.Failure = TTransferFailure::tfRejected;
             running.Transfer.Result.Reason = "the received data could not be kept";
         }
+        if (running.Transfer.OnEnd)
+            running.Transfer.OnEnd(running.Transfer);
     }
 
     std::unique_ptr<CURLM, TMultiDeleter> FMulti;

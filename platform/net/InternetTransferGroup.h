@@ -3,6 +3,7 @@
 #include "platform/net/InternetTransfer.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct TGroupTransfer {
     TTransferLimits Limits;
     TTransferResult Result;       // set when the transfer has ended
     std::exception_ptr SinkError; // what the sink threw, which ended this transfer only
+    // Called once, when this transfer has ended and Result and SinkError are
+    // set, while the others may still run: a receiver can start on a body
+    // without waiting for the whole group. It must not throw.
+    std::function<void(TGroupTransfer&)> OnEnd;
 };
 
 // Runs the GETs of `transfers` side by side and returns when all have ended.

@@ -249,6 +249,7 @@ TAtomicFileWriter::~TAtomicFileWriter() {
 }
 
 void TAtomicFileWriter::Write(std::string_view data) {
+    FSynced = false;
     while (!data.empty()) {
         const ssize_t n = ::write(FFd, data.data(), data.size());
         if (n < 0) {
@@ -264,11 +265,21 @@ std::string TAtomicFileWriter::ReadablePath() const {
     return FTempPath.empty() ? FdPath(FFd) : FTempPath;
 }
 
+void TAtomicFileWriter::StartSync() {
+    ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void TAtomicFileWriter::Sync() {
+    if (::fsync(FFd) != 0)
+        RaiseInOutError("Cannot write file", FPath, errno);
+    FSynced = true;
+}
+
 void TAtomicFileWriter::Commit() {
     // On the disk before it takes the name, so that a crash or a power cut
     // cannot leave an empty or partial file under it.
-    if (::fsync(FFd) != 0)
-        RaiseInOutError("Cannot write file", FPath, errno);
+    if (!FSynced)
+        Sync();
     if (FTempPath.empty()) {
         // An unnamed file is linked by its descriptor's path in /proc, which,
         // unlike AT_EMPTY_PATH, needs no privilege.

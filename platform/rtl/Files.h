@@ -74,6 +74,13 @@ public:
     void Write(std::string_view data);
     // A path under which the bytes written so far can be read before Commit().
     std::string ReadablePath() const;
+    // Starts putting what was written so far on the disk and returns at once:
+    // several writers that start before any of them waits in Sync() share the
+    // disk's flushes. Errors are left for Sync() or Commit() to report.
+    void StartSync();
+    // Puts what was written so far on the disk, so that Commit() has only
+    // the name left to give.
+    void Sync();
     void Commit();
 
 private:
@@ -83,6 +90,7 @@ private:
     std::string FHostPath;
     std::string FTempPath; // empty for an unnamed file
     int FFd = -1;
+    bool FSynced = false; // nothing written since the last Sync()
 };
 
 // The temporary files that killed writers left in `folder` (a host path),
