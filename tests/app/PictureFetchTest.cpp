@@ -7,9 +7,12 @@
 #include "support/WindowHarness.h"
 
 #include <QBuffer>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace lurvika;
@@ -67,37 +70,39 @@ struct PictureServer {
     int Answered = 0;
     int Expected;
     explicit PictureServer(int expected) : Expected(expected) {
-        Server.Server().Get(R"(/p/fetch-\d+-(\d+)\.png)",
-                            [this](const httplib::Request& req, httplib::Response& res) {
-                                {
-                                    std::unique_lock<std::mutex> lock(Lock);
-                                    ++Requests[req.path];
-                                    ++InFlight;
-                                    MostInFlight = std::max(MostInFlight, InFlight);
-                                    Changed.notify_all();
-                                    Changed.wait_for(lock, std::chrono::seconds(5), [this] {
-                                        return InFlight >= 2 || Answered + 1 >= Expected;
-                                    });
-                                    --InFlight;
-                                    ++Answered;
-                                }
-                                const int n = std::stoi(req.matches[1].str());
-                                if (n == 404) {
-                                    res.status = 404;
-                                    return;
-                                }
-                                res.set_content(PngOfWidth(n + 1), "image/png");
-                            });
+        Server.Server().Get(R"(/p/fetch-\d+-(\d+)\.png)", [this](const httplib::Request& req,
+                                                                 httplib::Response& res) {
+            {
+                std::unique_lock<std::mutex> lock(Lock);
+                ++Requests[req.path];
+                ++InFlight;
+                MostInFlight = std::max(MostInFlight, InFlight);
+                Changed.notify_all();
+                Changed.wait_for(lock, std::chrono::seconds(5),
+                                 [this] { return InFlight >= 2 || Answered + 1 >= Expected; });
+                --InFlight;
+                ++Answered;
+            }
+            const int n = std::stoi(req.matches[1].str());
+            if (n == 404) {
+                res.status = 404;
+                return;
+            }
+            if (n == 415) {
+                res.set_content("<html>a page, not a picture</html>", "image/png");
+                return;
+            }
+            res.set_content(PngOfWidth(n + 1), "image/png");
+        });
         Server.Start();
     }
 };
 
-std::string PictureItems(const PictureServer& server, const CacheNames& names,
+std::string PictureItems(const LoopbackServer& server, const CacheNames& names,
                          const std::vector<int>& numbers) {
     std::string items;
     for (int n : numbers)
-        items += "<TIMAGE><FILENAME>" + server.Server.Url("/p/" + names.Name(n)) +
-                 "</FILENAME></TIMAGE>";
+        items += "<TIMAGE><FILENAME>" + server.Url("/p/" + names.Name(n)) + "</FILENAME></TIMAGE>";
     return items;
 }
 
@@ -110,16 +115,17 @@ std::vector<int> PictureWidths(const WindowHarness& h) {
 }
 
 TEST(PictureFetch, PicturesFetchedTogetherAreBuiltInOrderFromOneRequestEach) {
-    PictureServer server(6);
+    PictureServer server(7);
     CacheNames names;
     WindowHarness h;
-    h.Build(Skin(PictureItems(server, names, {1, 2, 404, 3, 2, 4, 5})));
+    h.Build(Skin(PictureItems(server.Server, names, {1, 2, 404, 415, 3, 2, 4, 5})));
     ASSERT_FALSE(h.Error()) << *h.Error();
-    // 404 is skipped; the second 2 finds the first one's file in the cache.
+    // 404 and the page that is no picture are skipped and leave nothing; the
+    // second 2 finds the first one's file in the cache.
     EXPECT_EQ(PictureWidths(h), (std::vector<int>{2, 3, 4, 3, 5, 6}));
     for (const auto& [path, count] : server.Requests)
         EXPECT_EQ(count, 1) << path;
-    EXPECT_EQ(server.Requests.size(), 6u);
+    EXPECT_EQ(server.Requests.size(), 7u);
     EXPECT_GE(server.MostInFlight, 2);
     EXPECT_EQ(names.Left(), (std::vector<std::string>{names.Name(1), names.Name(2), names.Name(3),
                                                       names.Name(4), names.Name(5)}));
@@ -138,16 +144,42 @@ TEST(PictureFetch, UnwritableCacheFileStopsTheBuildAtItsOwnStep) {
     // The same picture downloaded at its own step, with nothing fetched ahead.
     PictureServer single(1);
     WindowHarness alone;
-    alone.Build(Skin(PictureItems(single, names, {3})));
+    alone.Build(Skin(PictureItems(single.Server, names, {3})));
     ASSERT_TRUE(alone.Error());
 
     WindowHarness h;
-    h.Build(Skin(PictureItems(server, names, {1, 2, 3, 4, 5})));
+    h.Build(Skin(PictureItems(server.Server, names, {1, 2, 3, 4, 5})));
     ASSERT_TRUE(h.Error());
     EXPECT_EQ(*h.Error(), *alone.Error());
     EXPECT_EQ(PictureWidths(h), (std::vector<int>{2, 3}));
     EXPECT_EQ(names.Left(),
               (std::vector<std::string>{names.Name(1), names.Name(2), names.Name(3)}));
+}
+
+// Each step waits for its own picture only: the first picture is in the
+// cache, and so on screen, while the last is still on its way.
+TEST(PictureFetch, EachStepWaitsForItsOwnPictureOnly) {
+    CacheNames names;
+    LoopbackServer server;
+    std::atomic<bool> firstCachedBeforeLastAnswered{false};
+    server.Server().Get(
+        R"(/p/fetch-\d+-(\d+)\.png)", [&](const httplib::Request& req, httplib::Response& res) {
+            const int n = std::stoi(req.matches[1].str());
+            if (n == 3) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!fs::exists(names.Path(1)) && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                firstCachedBeforeLastAnswered = fs::exists(names.Path(1));
+            }
+            res.set_content(PngOfWidth(n + 1), "image/png");
+        });
+    server.Start();
+    WindowHarness h;
+    h.Build(Skin(PictureItems(server, names, {1, 2, 3})));
+    ASSERT_FALSE(h.Error()) << *h.Error();
+    EXPECT_TRUE(firstCachedBeforeLastAnswered);
+    EXPECT_EQ(PictureWidths(h), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(server.Requests(), 3);
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include "support/LoopbackServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 using namespace lurvika;
 using namespace std::chrono_literals;
@@ -83,7 +86,15 @@ TEST(InternetTransferGroup, EachTransferEndsOnItsOwn) {
     refused.Url = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/x";
     refused.Sink = [](std::string_view) {};
     transfers.push_back(std::move(refused));
+    // Every end is told once, with the result the transfer ends with.
+    std::vector<std::vector<TTransferFailure>> told(transfers.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+        transfers[i].OnEnd = [&told, i](TGroupTransfer& ended) {
+            told[i].push_back(ended.Result.Failure);
+        };
     InternetGetGroup(transfers, 2);
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+        EXPECT_EQ(told[i], std::vector<TTransferFailure>{transfers[i].Result.Failure}) << i;
 
     EXPECT_TRUE(transfers[0].Result.Complete());
     EXPECT_EQ(bodies[0], "picture 1");
@@ -96,6 +107,36 @@ TEST(InternetTransferGroup, EachTransferEndsOnItsOwn) {
     EXPECT_TRUE(transfers[4].Result.Complete());
     EXPECT_EQ(bodies[4], "picture 4");
     EXPECT_EQ(transfers[5].Result.Failure, TTransferFailure::tfRefused);
+}
+
+// A transfer's end is told while the others still run, so that its body can
+// be taken up without waiting for the slowest of the group.
+TEST(InternetTransferGroup, EachEndIsToldWhileTheOthersRun) {
+    LoopbackServer server;
+    std::atomic<bool> quickTold{false};
+    std::atomic<bool> toldBeforeSlowAnswered{false};
+    server.Server().Get("/quick", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("quick", "image/png");
+    });
+    server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!quickTold && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        toldBeforeSlowAnswered = quickTold.load();
+        res.set_content("slow", "image/png");
+    });
+    server.Start();
+    std::vector<TGroupTransfer> transfers(2);
+    transfers[0].Url = server.Url("/slow");
+    transfers[1].Url = server.Url("/quick");
+    for (TGroupTransfer& transfer : transfers)
+        transfer.Sink = [](std::string_view) {};
+    transfers[1].OnEnd = [&quickTold](TGroupTransfer& ended) {
+        quickTold = ended.Result.Complete();
+    };
+    InternetGetGroup(transfers, 2);
+    EXPECT_TRUE(toldBeforeSlowAnswered);
+    EXPECT_TRUE(transfers[0].Result.Complete()) << transfers[0].Result.Reason;
 }
 
 } // namespace
