@@ -111,41 +111,57 @@ void TPictureFetch::Fetch() {
     FChanged.notify_all();
 }
 
-// Takes the pictures as they arrive, a batch at a time: all of a batch are
-// checked, then written to the disk together, so that they share its flushes.
+// Takes the pictures as they arrive: each is checked at once and starts on
+// its way to the disk, but the wait until it is there is left until a build
+// step needs a picture or every transfer has ended. The pictures examined by
+// then wait for the disk together and share its flushes: one at a time, each
+// would wait for a flush of its own.
 void TPictureFetch::Finish() {
+    std::vector<TEntry*> examined; // on their way to the disk
     for (;;) {
         std::vector<TEntry*> batch;
         {
             std::unique_lock<std::mutex> lock(FLock);
-            FChanged.wait(lock, [this] { return !FArrived.empty() || FFetched; });
-            if (FArrived.empty())
-                return;
-            batch.swap(FArrived);
+            FChanged.wait(lock, [&] {
+                return !FArrived.empty() || FFetched || (FWaiting > 0 && !examined.empty());
+            });
+            // A waiting build step comes before pictures that keep arriving.
+            if (FWaiting == 0 || examined.empty())
+                batch.swap(FArrived);
+            if (batch.empty() && examined.empty())
+                return; // every transfer has ended and every picture is ready
         }
-        if (!FStopping) {
-            for (TEntry* e : batch)
+        if (batch.empty()) {
+            SyncTogether(examined);
+            continue;
+        }
+        for (TEntry* e : batch) {
+            if (!FStopping)
                 Examine(*e);
-            for (TEntry* e : batch)
-                if (e->File)
-                    e->File->StartSync();
-            for (TEntry* e : batch) {
-                if (!e->File)
-                    continue;
-                try {
-                    e->File->Sync();
-                } catch (const std::exception&) {
-                    // Downloaded again at its own step, where the same error stops the build.
-                    e->FetchAgain = true;
-                    e->File.reset();
-                }
-            }
+            if (e->File)
+                e->File->StartSync();
+            examined.push_back(e);
         }
-        const std::lock_guard<std::mutex> lock(FLock);
-        for (TEntry* e : batch)
-            e->Ready = true;
-        FChanged.notify_all();
     }
+}
+
+void TPictureFetch::SyncTogether(std::vector<TEntry*>& examined) {
+    for (TEntry* e : examined) {
+        if (!e->File || FStopping)
+            continue;
+        try {
+            e->File->Sync();
+        } catch (const std::exception&) {
+            // Downloaded again at its own step, where the same error stops the build.
+            e->FetchAgain = true;
+            e->File.reset();
+        }
+    }
+    const std::lock_guard<std::mutex> lock(FLock);
+    for (TEntry* e : examined)
+        e->Ready = true;
+    examined.clear();
+    FChanged.notify_all();
 }
 
 void TPictureFetch::Examine(TEntry& e) {
@@ -182,7 +198,10 @@ std::optional<bool> TPictureFetch::Take(const AnsiString& Url, const AnsiString&
     e.Taken = true;
     {
         std::unique_lock<std::mutex> lock(FLock);
+        ++FWaiting;
+        FChanged.notify_all();
         FChanged.wait(lock, [&e] { return e.Ready; });
+        --FWaiting;
     }
     if (e.FetchAgain)
         return std::nullopt;

@@ -57,6 +57,7 @@ private:
     void Fetch();
     void Finish();
     void Examine(TEntry& entry);
+    void SyncTogether(std::vector<TEntry*>& examined);
 
     std::vector<std::unique_ptr<TEntry>> FEntries;
     std::vector<TGroupTransfer> FTransfers; // one per entry, in the same order
@@ -65,6 +66,7 @@ private:
     std::condition_variable FChanged;
     std::vector<TEntry*> FArrived; // ended transfers not yet examined
     bool FFetched = false;         // every transfer has ended
+    int FWaiting = 0;              // build steps waiting for their picture
     std::atomic<bool> FStopping{false};
     std::thread FFetcher;
     std::thread FFinisher;
