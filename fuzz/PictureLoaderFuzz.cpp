@@ -2,6 +2,7 @@
 // upper or lower case, the rest is the file.
 #include "FuzzSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PictureFormats.h"
 #include "platform/vcl/Graphics.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lurvika::LoadPictureFromFile(path);
     } catch (const lurvika::EInvalidGraphic&) {
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    lurvika::PictureEndsWhole(lurvika::TPictureFormat::Jpeg, bytes);
+    lurvika::PictureEndsWhole(lurvika::TPictureFormat::Gif, bytes);
     try {
         lurvika::LoadPngFromFile(path);
     } catch (const lurvika::EInvalidGraphic&) {

@@ -27,6 +27,13 @@ std::optional<TPictureFormat> PictureFormatOf(std::string_view fileName);
 // of the loader's formats.
 std::optional<TPictureFormat> SniffPictureFormat(std::string_view head);
 
+// False when the picture's own structure shows it cut short: a JPEG whose
+// end-of-image marker never comes, a GIF that stops inside a block. Their
+// readers show such a file, the missing part grey or left out, so a download
+// cut off without a length announced would pass for a picture. Any other
+// format, and a file of another format, is left to its reader: true.
+bool PictureEndsWhole(TPictureFormat format, std::string_view bytes);
+
 // "PNG", "JPEG", ...
 std::string_view PictureFormatName(TPictureFormat format);
 

@@ -232,7 +232,9 @@ QImage LoadPngFromFile(std::string_view location) {
 bool CanReadDownloadedPicture(const std::string& path, std::string_view name) {
     try {
         LoadPictureAs(path, ExtensionOf(name));
-        return true;
+        const std::optional<TPictureFormat> format = PictureFormatOf(name);
+        if (!format || PictureEndsWhole(*format, ReadBytes(path).toStdString()))
+            return true;
     } catch (const std::exception&) {
     }
     // Button, label and link images are read as PNG whatever their name.

@@ -18,14 +18,18 @@ using namespace lurvika;
 
 namespace {
 
-std::string PngBytes() {
+std::string PictureBytes(const char* format = "PNG") {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(QColor(200, 100, 50));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes.toStdString();
+}
+
+std::string PngBytes() {
+    return PictureBytes();
 }
 
 std::uint32_t Crc32(const std::string& data) {
@@ -93,6 +97,18 @@ protected:
                 return true;
             });
         });
+        const std::string jpeg = PictureBytes("JPEG");
+        s.Get("/whole.jpg", [jpeg](const httplib::Request&, httplib::Response& res) {
+            res.set_content(jpeg, "image/jpeg");
+        });
+        s.Get("/cut.jpg", [jpeg](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider("image/jpeg", [jpeg](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write(jpeg.data(), jpeg.size() - 10); // inside its picture data
+                sink.done();
+                return true;
+            });
+        });
         s.Get("/gzipped.png", [png](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
             res.set_content(Gzip(png), "image/png");
@@ -116,13 +132,20 @@ protected:
 
 TEST_F(PictureCacheTest, OnlyAPictureThatCanBeReadIsCached) {
     const std::string png = PngBytes();
+    const std::string jpeg = PictureBytes("JPEG");
     struct {
         const char* name;
         bool cached;
+        std::string body = {}; // what the cache holds then
     } const cases[] = {
-        {"whole.png", true}, {"png-named.gif", true}, // an item image: read as PNG whatever its
-                                                      // name
-        {"page.png", false}, {"cut.png", false},      {"gzipped.png", false},
+        {"whole.png", true, png},
+        {"png-named.gif", true, png}, // an item image: read as PNG
+                                      // whatever its name
+        {"whole.jpg", true, jpeg},
+        {"page.png", false},
+        {"cut.png", false},
+        {"cut.jpg", false}, // its reader would show it, the missing part grey
+        {"gzipped.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,14 +154,14 @@ TEST_F(PictureCacheTest, OnlyAPictureThatCanBeReadIsCached) {
         EXPECT_EQ(ResolveResource(location, FCache.DriveForm()), c.cached);
         EXPECT_EQ(std::filesystem::exists(FCache.File(c.name)), c.cached);
         if (c.cached) {
-            EXPECT_EQ(ReadFile(FCache.File(c.name)), png);
+            EXPECT_EQ(ReadFile(FCache.File(c.name)), c.body);
         }
         // A refused picture is asked for again next time.
         location = FServer.Url(std::string("/") + c.name);
         ResolveResource(location, FCache.DriveForm());
         EXPECT_EQ(FServer.Requests(), before + (c.cached ? 1 : 2));
     }
-    EXPECT_EQ(FCache.Listing(), "png-named.gif whole.png");
+    EXPECT_EQ(FCache.Listing(), "png-named.gif whole.jpg whole.png");
 }
 
 TEST_F(PictureCacheTest, TheLauncherWindowChecksWhatItDownloads) {

@@ -239,6 +239,8 @@ protected:
         image.save(QString::fromStdString(FDir.File("real.png")), "PNG");
         image.save(QString::fromStdString(FDir.File("real.jpg")), "JPEG");
         image.save(QString::fromStdString(FDir.File("png-inside.jpg")), "PNG");
+        const std::string jpeg = ReadFile(FDir.File("real.jpg"));
+        FDir.Write("cut.jpg", jpeg.substr(0, jpeg.size() - 2)); // without its end marker
         FDir.Write("text.bmp", "plain text");
     }
     std::string At(const std::string& name) const { return FDir.DriveForm() + "\\" + name; }
@@ -264,6 +266,8 @@ TEST_F(CheckBeyondTextTest, EachCase) {
         {"content not its extension",
          "<TIMAGE><FILENAME>" + At("png-inside.jpg") + "</FILENAME></TIMAGE>",
          "holds a PNG picture, not what its extension names (JPEG)", TFinding::Error},
+        {"cut short", "<TIMAGE><FILENAME>" + At("cut.jpg") + "</FILENAME></TIMAGE>",
+         "is cut short: its JPEG data ends before the picture does"},
         {"no picture at all", "<TIMAGE><FILENAME>" + At("text.bmp") + "</FILENAME></TIMAGE>",
          "holds no picture format the launcher reads", TFinding::Error},
         {"label image must be PNG", "<TJVLABEL><IMAGE>" + At("real.jpg") + "</IMAGE></TJVLABEL>",

@@ -1,8 +1,12 @@
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PictureFormats.h"
 #include "platform/vcl/Graphics.h"
+#include "support/PictureFixtures.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -63,6 +67,56 @@ TEST(PictureLoader, PicturesWithAlphaAreHeldReadyToDraw) {
                       3);
         }
     }
+}
+
+QByteArray JpegBytes(bool progressive) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 5, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// A download cut off without a length announced: the JPEG and GIF readers
+// show what came, so the picture's own structure has to tell.
+TEST(PictureLoader, CutShortJpegsAndGifsAreToldFromWholeOnes) {
+    const QByteArray jpeg = JpegBytes(false);
+    const QByteArray progressive = JpegBytes(true);
+    const QByteArray gif =
+        fixtures::MakeGif(6, 4, {Qt::red, Qt::green, Qt::blue}, {10, 10, 10}); // three frames
+    const QByteArray noTrailer = gif.left(gif.size() - 1);
+    struct {
+        const char* name;
+        TPictureFormat format;
+        QByteArray bytes;
+        bool whole;
+    } const cases[] = {
+        {"JPEG", TPictureFormat::Jpeg, jpeg, true},
+        {"JPEG with bytes after its end", TPictureFormat::Jpeg, jpeg + "trailing data", true},
+        {"JPEG without its end marker", TPictureFormat::Jpeg, jpeg.left(jpeg.size() - 2), false},
+        {"JPEG cut in its picture data", TPictureFormat::Jpeg, jpeg.left(jpeg.size() / 2), false},
+        {"JPEG cut in its header", TPictureFormat::Jpeg, jpeg.left(30), false},
+        {"progressive JPEG", TPictureFormat::Jpeg, progressive, true},
+        {"progressive JPEG cut between its scans", TPictureFormat::Jpeg,
+         progressive.left(progressive.size() * 2 / 3), false},
+        {"GIF", TPictureFormat::Gif, gif, true},
+        {"GIF without its trailer", TPictureFormat::Gif, noTrailer, true},
+        {"GIF cut inside a frame", TPictureFormat::Gif, gif.left(gif.size() - 5), false},
+        {"GIF cut before its first frame", TPictureFormat::Gif, gif.left(40), false},
+        {"PNG: left to its reader", TPictureFormat::Png, QByteArray("\x89PNG"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureEndsWhole(c.format, c.bytes.toStdString()), c.whole) << c.name;
+    // Every shorter copy of the JPEG is cut short.
+    for (qsizetype size = 4; size < jpeg.size() - 1; size += 7)
+        EXPECT_FALSE(PictureEndsWhole(TPictureFormat::Jpeg, jpeg.left(size).toStdString())) << size;
 }
 
 TEST(PictureLoader, WrongContentOrExtensionIsThePictureError) {

@@ -233,6 +233,16 @@ std::string HeadOf(const AnsiString& path) {
     }
 }
 
+// A whole local file, for telling whether the picture in it is whole.
+std::string ContentOf(const AnsiString& path) {
+    std::string content;
+    try {
+        TFileReader(path).AppendTo(content);
+    } catch (const Exception&) {
+    }
+    return content;
+}
+
 class TChecker {
 public:
     TChecker(const TPositions& positions, const TCheckOptions& options)
@@ -511,6 +521,11 @@ private:
                    "holds " + holdsText + ", not what its extension names (" +
                        std::string(PictureFormatName(*PictureFormatOf(location))) +
                        "): its reader refuses it and the launcher stops building the window here");
+        } else if (!PictureEndsWhole(*holds, ContentOf(file))) {
+            report(TFinding::Warning,
+                   "is cut short: its " + std::string(PictureFormatName(*holds)) +
+                       " data ends before the picture does, and the launcher shows only what is "
+                       "there");
         }
     }
 
