@@ -5,9 +5,11 @@
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 #include <fontconfig/fontconfig.h>
 #include <string>
 #include <thread>
@@ -41,36 +43,61 @@ std::string HelpText() {
            "for every step of the build. See lurvika(1).\n";
 }
 
+// The icon is for the task bar and the window switcher, not for the window:
+// it is read once the first window has been drawn, not before.
+class TIconAfterFirstPaint : public QObject {
+public:
+    TIconAfterFirstPaint() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !FPainted) {
+            FPainted = true;
+            qApp->removeEventFilter(this);
+            // Queued: after the paint that is under way has reached the screen.
+            QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(LauncherIcon()); });
+        }
+        return false;
+    }
+
+private:
+    static QIcon LauncherIcon() {
+        // Read by the PNG reader alone: otherwise Qt asks every picture
+        // plugin whether it reads the file too, which loads them all.
+        QIcon icon;
+        for (const int size : {16, 32, 48, 64, 128}) {
+            QImageReader reader(QStringLiteral(":/lurvika/icon-%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        return icon;
+    }
+
+    bool FPainted = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika", HelpText()))
         return *answered;
-    // Qt takes options of its own (-platform, -display, -geometry, -reverse,
-    // ...) from the arguments it is given, and a launcher parameter must never
-    // act as one: it gets the program name alone. The launcher reads its
-    // parameters from the process's own record; Qt's environment variables
-    // still apply.
     // Loading the font configuration is the longest single step before the
     // window shows, and nothing needs it before the first caption is
     // measured: it is loaded on another core meanwhile. Qt then finds it
     // loaded; should Qt ask first, each loads one and the spare is dropped.
     const std::jthread fontConfiguration([] { FcInit(); });
+    // Qt takes options of its own (-platform, -display, -geometry, -reverse,
+    // ...) from the arguments it is given, and a launcher parameter must never
+    // act as one: it gets the program name alone. The launcher reads its
+    // parameters from the process's own record; Qt's environment variables
+    // still apply.
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("lurvika"), nullptr};
     const bool chosen = lurvika::PreferPlaceableWindowing();
     QApplication qt(qtArgc, qtArgv);
     if (chosen)
         lurvika::ForgetWindowingChoice(); // programs that links start choose their own
-    // Read by the PNG reader alone: otherwise Qt asks every picture plugin
-    // whether it reads the file too, which loads them all.
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128}) {
-        QImageReader reader(QStringLiteral(":/lurvika/icon-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
+    const TIconAfterFirstPaint icon;
     lurvika::TApplication application(std::make_unique<lurvika::TMessageBoxErrorBox>());
     application.CreateForm<lurvika::TFrmMain>();
     return application.Run();

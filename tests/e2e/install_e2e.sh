@@ -156,7 +156,9 @@ pid=$!
 PIDS+=("$pid")
 check "window appears" wait_for 30 window_of_size 200x100
 win=$(window_of_size 200x100)
-check "the window carries the launcher's icon" bash -c "xprop -id $win _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = '"
+# The icon follows the window's first drawing.
+check "the window carries the launcher's icon" \
+  wait_for 10 bash -c "xprop -id $win _NET_WM_ICON | grep -q '^_NET_WM_ICON(CARDINAL) = '"
 origin=$(window_position "$win")
 pixel() { # pixel X Y: the colour on the screen, as rrggbb
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
