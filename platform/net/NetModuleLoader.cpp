@@ -65,8 +65,11 @@ TTransferResult InternetGet(std::string_view url, const TBodySink& sink,
 void InternetGetGroup(std::vector<TGroupTransfer>& transfers, int perHost) {
     const TNetModule module(NetModulePath());
     if (module.Entries() == nullptr) {
-        for (TGroupTransfer& transfer : transfers)
+        for (TGroupTransfer& transfer : transfers) {
             transfer.Result = ModuleMissing(module);
+            if (transfer.OnEnd)
+                transfer.OnEnd(transfer);
+        }
         return;
     }
     module.Entries()->GetGroup(transfers, perHost);

@@ -82,13 +82,16 @@ TEST(NetModule, WithoutItsModuleEveryTransferFailsNamingIt) {
         << alone.Reason;
 
     std::vector<TGroupTransfer> group(2);
+    std::vector<std::string> ended;
     for (auto& transfer : group) {
         transfer.Url = server.Url("/a");
         transfer.Sink = [](std::string_view) {};
+        transfer.OnEnd = [&ended](TGroupTransfer& t) { ended.push_back(t.Result.Reason); };
     }
     InternetGetGroup(group, 4);
     for (const auto& transfer : group)
         EXPECT_EQ(transfer.Result.Reason, alone.Reason);
+    EXPECT_EQ(ended, std::vector<std::string>(2, alone.Reason)); // each told once, when ended
     EXPECT_EQ(requests, 0);
 }
 
