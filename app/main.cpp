@@ -10,9 +10,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
-#include <fontconfig/fontconfig.h>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -81,11 +79,6 @@ private:
 int main(int argc, char** argv) {
     if (const auto answered = lurvika::AnswerInfoOption(argc, argv, "lurvika", HelpText()))
         return *answered;
-    // Loading the font configuration is the longest single step before the
-    // window shows, and nothing needs it before the first caption is
-    // measured: it is loaded on another core meanwhile. Qt then finds it
-    // loaded; should Qt ask first, each loads one and the spare is dropped.
-    const std::jthread fontConfiguration([] { FcInit(); });
     // Qt takes options of its own (-platform, -display, -geometry, -reverse,
     // ...) from the arguments it is given, and a launcher parameter must never
     // act as one: it gets the program name alone. The launcher reads its
