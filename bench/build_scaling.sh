@@ -26,8 +26,12 @@ picture=$(drive "$work/item.png")
 missing=$(drive "$work/missing.png")
 
 # skin N KIND > file
+# (The locations reach awk through the environment: -v would take the
+# backslashes of a drive path for escapes.)
 skin() {
-  awk -v n="$1" -v kind="$2" -v picture="$picture" -v missing="$missing" 'BEGIN {
+  PICTURE=$picture MISSING=$missing awk -v n="$1" -v kind="$2" 'BEGIN {
+    picture = ENVIRON["PICTURE"]
+    missing = ENVIRON["MISSING"]
     printf "<MASTER><LURVIKA><WIDTH>1200</WIDTH><HEIGHT>900</HEIGHT>"
     printf "<BACKGROUND><COLOR>102030</COLOR></BACKGROUND>"
     font = "<FONT><COLOR>FFFFFF</COLOR><SIZE>12</SIZE><NAME>DejaVu Sans</NAME><STYLE>0</STYLE></FONT>"
