@@ -40,7 +40,7 @@ TNetModule::~TNetModule() {
 }
 
 std::string NetModulePath() {
-    return ProgramFolder() + "/" LURVIKA_NET_MODULE_DIR "/lurvika-net.so";
+    return ProgramFolder() + "/" LURVIKA_PRIVATE_DIR "/lurvika-net.so";
 }
 
 namespace {

@@ -125,7 +125,7 @@ std::string_view View(const QByteArray& bytes) {
 std::string MetafileHelperPath() {
     if (const char* helper = std::getenv("LURVIKA_METAFILE_HELPER"); helper && *helper)
         return helper;
-    return ProgramFolder() + "/lurvika-metafile";
+    return ProgramFolder() + "/" LURVIKA_PRIVATE_DIR "/lurvika-metafile";
 }
 
 QImage RenderEmf(std::string_view fileName, const std::string& hostPath, const QByteArray& bytes) {

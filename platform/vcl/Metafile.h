@@ -20,8 +20,8 @@ QImage RenderEmf(std::string_view fileName, const std::string& hostPath, const Q
 // its units per inch, else the size its records give, at 96 dpi.
 QImage RenderWmf(std::string_view fileName, const std::string& hostPath, const QByteArray& bytes);
 
-// The helper: $LURVIKA_METAFILE_HELPER when set (uninstalled builds and
-// tests), else lurvika-metafile beside the running program.
+// The helper: $LURVIKA_METAFILE_HELPER when set (tests), else lurvika-metafile
+// in the launcher's private folder, found from the running program's folder.
 std::string MetafileHelperPath();
 
 } // namespace lurvika

@@ -17,8 +17,8 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
 
 expected_files() {
   local s
-  printf '%s\n' bin/lurvika bin/lurvika-check bin/lurvika-metafile bin/lurvika-render \
-    "$LIBDIR/lurvika/lurvika-net.so" \
+  printf '%s\n' bin/lurvika bin/lurvika-check bin/lurvika-render \
+    "$LIBDIR/lurvika/lurvika-metafile" "$LIBDIR/lurvika/lurvika-net.so" \
     share/applications/lurvika.desktop \
     share/icons/hicolor/scalable/apps/lurvika.svg \
     share/man/man1/lurvika.1.gz share/man/man1/lurvika-check.1.gz share/man/man1/lurvika-render.1.gz \

@@ -24,13 +24,15 @@ check "Maintainer with an address" bash -c "dpkg-deb -f '$deb' Maintainer | grep
 check "Description with a summary and a long text" test "$(field Description | wc -l)" -gt 3
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$WORK/contents.txt"
-for path in ./usr/bin/lurvika ./usr/bin/lurvika-check ./usr/bin/lurvika-metafile ./usr/bin/lurvika-render \
+for path in ./usr/bin/lurvika ./usr/bin/lurvika-check ./usr/bin/lurvika-render \
   ./usr/share/applications/lurvika.desktop ./usr/share/man/man1/lurvika.1.gz \
   ./usr/share/icons/hicolor/48x48/apps/lurvika.png ./usr/share/doc/lurvika/copyright; do
   check "package holds $path" grep -qx "$path" "$WORK/contents.txt"
 done
-check "package holds the transfer module in a folder of its own" \
-  grep -qE '^\./usr/lib/([a-z0-9_-]+/)?lurvika/lurvika-net\.so$' "$WORK/contents.txt"
+for private in lurvika-net.so lurvika-metafile; do
+  check "package holds $private in the launcher's private folder" \
+    grep -qE "^\./usr/lib/([a-z0-9_-]+/)?lurvika/$private\$" "$WORK/contents.txt"
+done
 dpkg-deb -x "$deb" "$WORK/root"
 check "binaries are stripped" bash -c "! file '$WORK/root/usr/bin/lurvika' | grep -q 'not stripped'"
 check "the packaged launcher names the package's version" \

@@ -5,8 +5,8 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Test programs do not sit beside the launcher, where the picture loader
-    // looks for its metafile helper: point it at the one just built.
+    // Test programs do not sit where the launcher is, from where the picture
+    // loader finds its metafile helper: point it at the one just built.
     if (qEnvironmentVariableIsEmpty("LURVIKA_METAFILE_HELPER"))
         qputenv("LURVIKA_METAFILE_HELPER", LURVIKA_METAFILE_HELPER);
     QApplication application(argc, argv);
