@@ -162,6 +162,8 @@ void TFrmMain::FormShow(QObject*) {
     RunBuildStep("labels", [&] { ReadLabels(text, images); });
     RunBuildStep("launch links", [&] { ReadLinks(text, images); });
     RunBuildStep("pictures", [&] { ReadPictures(text); });
+    FItemImages.clear(); // the items keep what they show
+    FPictures.clear();
     update();
 }
 
@@ -230,7 +232,12 @@ int TFrmMain::ReadItemImage(const AnsiString& text, std::string_view list, int n
     AnsiString location = XmlGetString(text, element, s::kItemImage.Default);
     if (!AtElement(element, [&] { return ResolveResource(location, ""); }))
         return -1;
-    AtElement(element, [&] { images.Add(LoadPngFromFile(location)); });
+    AtElement(element, [&] {
+        auto known = FItemImages.find(location);
+        if (known == FItemImages.end())
+            known = FItemImages.emplace(location, LoadPngFromFile(location)).first;
+        images.Add(known->second);
+    });
     PngImageList64.AssignFrom(images);
     return PngImageList64.Count() - 1;
 }
@@ -315,7 +322,12 @@ void TFrmMain::ReadPictures(const AnsiString& text) {
         if (!AtElement(element, [&] { return ResolveResource(location, ""); }))
             continue; // skipped: nothing more of it is read
         auto picture = std::make_unique<TImage>();
-        AtElement(element, [&] { picture->LoadFromFile(location); });
+        AtElement(element, [&] {
+            auto known = FPictures.find(location);
+            if (known == FPictures.end())
+                known = FPictures.emplace(location, LoadPictureFromFile(location)).first;
+            picture->SetPicture(known->second);
+        });
         picture->SetAutoSize(
             XmlGetBool(text, path(s::kPictureAutoSize.Path), s::kPictureAutoSize.Default));
         picture->SetCenter(

@@ -6,6 +6,8 @@
 #include "platform/vcl/PngImageList.h"
 #include "platform/vcl/PngSpeedButton.h"
 
+#include <QImage>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ private:
     void ReadPictures(const AnsiString& text);
 
     std::vector<std::string> FParameters;
+    // The pictures read so far in this build, by location: a skin that shows
+    // one picture for many items reads it once, and the items share it.
+    std::map<AnsiString, QImage> FItemImages;
+    std::map<AnsiString, TPicture> FPictures;
 };
 
 } // namespace lurvika

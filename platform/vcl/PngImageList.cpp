@@ -10,11 +10,19 @@ void TPngImageList::AssignFrom(const TPngImageCollection& collection) {
     while (same < images.size() && same < FSources.size() &&
            FSources[same] == images[same].cacheKey())
         ++same;
-    FImages.resize(same);
-    FSources.resize(same);
+    if (same < FImages.size()) {
+        FImages.resize(same);
+        FSources.resize(same);
+        FFitted.clear();
+        for (std::size_t i = 0; i < same; ++i)
+            FFitted.emplace(FSources[i], i);
+    }
     for (std::size_t i = same; i < images.size(); ++i) {
-        FImages.push_back(Fit(images[i]));
-        FSources.push_back(images[i].cacheKey());
+        const qint64 key = images[i].cacheKey();
+        const auto fitted = FFitted.find(key);
+        FImages.push_back(fitted != FFitted.end() ? FImages[fitted->second] : Fit(images[i]));
+        FFitted.emplace(key, FImages.size() - 1);
+        FSources.push_back(key);
     }
 }
 

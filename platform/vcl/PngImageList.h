@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <unordered_map>
 #include <vector>
 
 namespace lurvika {
@@ -43,6 +44,9 @@ private:
     // The collection image that each list image was made from, so that
     // copying a collection that only grew fits only its new images.
     std::vector<qint64> FSources;
+    // The first list image made from each collection image: copies of one
+    // image (one picture shown by many items) are fitted once and share it.
+    std::unordered_map<qint64, std::size_t> FFitted;
 };
 
 } // namespace lurvika

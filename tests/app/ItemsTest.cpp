@@ -1,3 +1,4 @@
+#include "platform/vcl/Image.h"
 #include "platform/vcl/Label.h"
 #include "support/LoopbackServer.h"
 #include "support/WindowHarness.h"
@@ -87,6 +88,36 @@ TEST(Items, ImagesAreNumberedInTheOrderItemsAddThem) {
     EXPECT_EQ(fitted.size(), QSize(64, 64));
     EXPECT_EQ(QColor(fitted.pixel(32, 32)), QColor(Qt::green));
     EXPECT_EQ(qAlpha(fitted.pixel(32, 5)), 0);
+}
+
+// Many items showing one picture: each keeps its own number, and all share
+// one reading and one fitted copy, so that memory does not grow with them.
+TEST(Items, ItemsShowingOnePictureShareIt) {
+    WindowHarness h;
+    WritePicture(h.Dir, "same.png", 32, 16, Qt::red);
+    WritePicture(h.Dir, "other.png", 32, 16, Qt::blue);
+    const std::string same = "<IMAGE>" + h.Location("same.png") + "</IMAGE>";
+    const std::string picture =
+        "<TIMAGE><FILENAME>" + h.Location("same.png") + "</FILENAME></TIMAGE>";
+    h.Build(Skin(Label(same) + Label("<IMAGE>" + h.Location("other.png") + "</IMAGE>") +
+                 "<TTBXLINK2>" + same + "</TTBXLINK2>" + Label(same) + picture + picture));
+    ASSERT_FALSE(h.Error()) << *h.Error();
+    const TPngImageList& list = h.Form->PngImageList64;
+    ASSERT_EQ(list.Count(), 4); // one number per item, as before
+    for (int i : {0, 2, 3}) {
+        EXPECT_EQ(list.Image(i).constBits(), list.Image(0).constBits()) << i;
+        EXPECT_EQ(QColor(list.Image(i).pixel(32, 32)), QColor(Qt::red)) << i;
+    }
+    EXPECT_NE(list.Image(1).constBits(), list.Image(0).constBits());
+    EXPECT_EQ(QColor(list.Image(1).pixel(32, 32)), QColor(Qt::blue));
+    std::vector<const TImage*> pictures;
+    for (QObject* child : h.Form->BackGroundPnl->children())
+        if (auto* image = dynamic_cast<TImage*>(child);
+            image && image != h.Form->BackGroundImg && image != h.Form->Image1)
+            pictures.push_back(image);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->Picture().Image.constBits(), pictures[1]->Picture().Image.constBits());
+    EXPECT_EQ(QColor(pictures[1]->Picture().Image.pixel(5, 5)), QColor(Qt::red));
 }
 
 TEST(Items, ImageThatDoesNotResolveLeavesTheItemWithout) {
