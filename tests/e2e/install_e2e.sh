@@ -145,6 +145,18 @@ for row in "${cases[@]}"; do
   check "$name: a second start takes it from the user's cache" test "$(requests fetched.png)" = $((before + 1))
 done
 check "nothing is written in the program folder" test ! -e "$PREFIX/bin/fetched.png"
+
+# A metafile: read by the helper in the installed private folder.
+cp "$(dirname "$0")/../../fuzz/corpus/fuzz_metafile/square.wmf" "$WORK/square.wmf"
+chmod 644 "$WORK/square.wmf"
+printf '<MASTER><LURVIKA><TIMAGE><FILENAME>%s</FILENAME></TIMAGE></LURVIKA></MASTER>' \
+  "$(drive_form "$WORK/square.wmf")" >"$WORK/metafile.xml"
+fresh_home home-metafile
+"${RUN_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" XDG_RUNTIME_DIR="$HOME_DIR/runtime" \
+  "$PREFIX/bin/lurvika-render" "/CONF:$(drive_form "$WORK/metafile.xml")" \
+  --json "$HOME_DIR/out.json" >"$HOME_DIR/render.log" 2>&1
+check "the installed preview reads a metafile through its private helper" \
+  test "$(picture_sizes)" = "20x10"
 check "the picture shipped beside the program is never requested" test "$(requests shipped.png)" = 0
 
 # --- The installed launcher in a real X server, as the unprivileged user. ---
