@@ -127,6 +127,15 @@ void TFrmMain::LinkClick(QObject* Sender) {
 }
 
 void TFrmMain::FormShow(QObject*) {
+    // The pictures read during the build are forgotten when it ends, however
+    // it ends: the items keep what they show.
+    struct TForgetPictures {
+        TFrmMain& Form;
+        ~TForgetPictures() {
+            Form.FItemImages.clear();
+            Form.FPictures.clear();
+        }
+    } const forgetPictures{*this};
     // Phase 1: the master copy of the item images, starting from the list's.
     TPngImageCollection images;
     images.Assign(PngImageList64.Images());
@@ -162,8 +171,6 @@ void TFrmMain::FormShow(QObject*) {
     RunBuildStep("labels", [&] { ReadLabels(text, images); });
     RunBuildStep("launch links", [&] { ReadLinks(text, images); });
     RunBuildStep("pictures", [&] { ReadPictures(text); });
-    FItemImages.clear(); // the items keep what they show
-    FPictures.clear();
     update();
 }
 
