@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lurvika::LoadPictureFromFile(path);
     } catch (const lurvika::EInvalidGraphic&) {
     }
+    try { // as a stretched background: large pictures are decoded smaller
+        lurvika::LoadPictureFromFile(path, QSize(3, 2));
+    } catch (const lurvika::EInvalidGraphic&) {
+    }
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     lurvika::PictureEndsWhole(lurvika::TPictureFormat::Jpeg, bytes);
     lurvika::PictureEndsWhole(lurvika::TPictureFormat::Gif, bytes);

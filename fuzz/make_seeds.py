@@ -23,6 +23,17 @@ def png(width, height, rgba):
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def deep_png(width, height):
+    """A PNG of 16 bits per channel, with gradients: the rows-at-a-time reader's kind."""
+    raw = b"".join(b"\0" + b"".join(struct.pack(">HHHH", x * 5000, y * 7000, (x + y) * 2500,
+                                                 65535 - x * 3000) for x in range(width))
+                   for y in range(height))
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 16, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 def bmp(width, height, bgr):
     row = bytes(bgr) * width
     row += b"\0" * (-len(row) % 4)
@@ -118,6 +129,7 @@ for ext, data in (("bmp", bmp(3, 2, (0, 0, 255))), ("ico", ico(red, 4)), ("png",
                   ("gif", gif()), ("wmf", wmf(20, 10)), ("emf", emf(20, 10)),
                   ("ani", ani(ico(red, 4)))):
     write("fuzz_picture_loader", ext, bytes([extensions.index(ext)]) + data)
+write("fuzz_picture_loader", "png16", bytes([extensions.index("png")]) + deep_png(12, 9))
 write("fuzz_expand_env_vars", "names", "%LURVIKA_FUZZ_A%\\%lurvika_fuzz_b%;%NONE%%;50%")
 write("fuzz_split_command_line", "quoted", '"C:\\Program Files\\x.exe" a "b c" d\\"e f\\\\"g h" ""')
 write("fuzz_url_file_name", "url", "http://127.0.0.1:8080/skins/a%20b/logo.png?v=1#top")

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  libxml2-dev libcurl4-openssl-dev qt6-base-dev qt6-svg-dev
+  libxml2-dev libcurl4-openssl-dev libpng-dev qt6-base-dev qt6-svg-dev
   # metafiles, and the fonts that libwmf maps a metafile's fonts to
   libemf2svg-dev libwmf-dev fonts-urw-base35
   # what the window draws with, and the run command's display and screenshot

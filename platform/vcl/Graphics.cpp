@@ -7,6 +7,7 @@
 #include "platform/vcl/AniReader.h"
 #include "platform/vcl/AnsiText.h"
 #include "platform/vcl/Metafile.h"
+#include "platform/vcl/PngScaledReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -76,12 +77,19 @@ bool IsOpaque(const QImage& image) {
 // several threads. Readers give plain alpha for any picture with an alpha
 // channel, even one whose every pixel is opaque, as most are.
 void MakeReadyToDraw(QImage& image) {
-    if (image.format() != QImage::Format_ARGB32)
+    if (image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
         return;
     if (IsOpaque(image))
         image.reinterpretAsFormat(QImage::Format_RGB32); // the same bytes
     else
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Over twice the pixels it is drawn with: worth decoding smaller.
+bool IsMuchLarger(QSize picture, QSize drawn) {
+    return std::int64_t{picture.width()} * picture.height() >
+           2 * std::int64_t{drawn.width()} * drawn.height();
 }
 
 QImage ReadImage(std::string_view fileName, const char* format, const char* formatName,
@@ -90,6 +98,19 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
     if (!file)
         ThrowUnreadable(fileName,
                         (std::string("is not a valid ") + formatName + " image: ").c_str());
+    if (!drawnSize.isEmpty() && std::string_view(format) == "png") {
+        const std::optional<QSize> deep = DeepPngSize(file->peek(64));
+        if (deep && IsMuchLarger(*deep, drawnSize) && deep->width() >= drawnSize.width() &&
+            deep->height() >= drawnSize.height()) {
+            std::string error;
+            QImage image = ReadPngShrunk(*file, drawnSize, error);
+            if (image.isNull())
+                throw EInvalidGraphic("The picture \"" + std::string(fileName) +
+                                      "\" is not a valid " + formatName + " image: " + error);
+            MakeReadyToDraw(image);
+            return image;
+        }
+    }
     QImageReader reader(file.get(), format);
     reader.setAutoTransform(false);
     reader.setAutoDetectImageFormat(false); // the extension's reader, or none
@@ -100,8 +121,7 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
     // decoded as it is.
     if (!drawnSize.isEmpty()) {
         const QSize full = reader.size();
-        if (full.isValid() && std::int64_t{full.width()} * full.height() >
-                                  2 * std::int64_t{drawnSize.width()} * drawnSize.height())
+        if (full.isValid() && IsMuchLarger(full, drawnSize))
             reader.setScaledSize(drawnSize);
     }
     QImage image = reader.read();

@@ -223,8 +223,10 @@ TEST(MainWindow, StretchedBackgroundIsHeldAtTheSizeItIsDrawn) {
         QSize picture;
         QSize held; // with a 400 x 300 window and a border of 10
         QColor bottomLeft;
+        bool deep = false; // 16 bits per channel
     } cases[] = {
         {"big.png", "PNG", {1600, 1200}, {380, 280}, Qt::blue},
+        {"deep.png", "PNG", {1600, 1200}, {380, 280}, Qt::blue, true},
         {"big.jpg", "JPEG", {1600, 1200}, {380, 280}, Qt::blue},
         {"wide.png", "PNG", {2400, 100}, {380, 280}, Qt::blue}, // over twice the drawn pixels
         {"near.png", "PNG", {400, 300}, {400, 300}, Qt::blue},  // a little larger: kept as it is
@@ -246,6 +248,8 @@ TEST(MainWindow, StretchedBackgroundIsHeldAtTheSizeItIsDrawn) {
             painter.fillRect(0, ht, w, ht, Qt::blue);
             painter.fillRect(w, ht, w, ht, Qt::white);
         }
+        if (c.deep)
+            picture.convertTo(QImage::Format_RGBA64);
         ASSERT_TRUE(picture.save(QString::fromStdString(h.Dir.File(c.file)), c.format, 100));
         h.Build(Skin("<WIDTH>400</WIDTH><HEIGHT>300</HEIGHT><BORDER><SIZE>10</SIZE></BORDER>"
                      "<BACKGROUND><COLOR>00FF00</COLOR><IMAGE><FILENAME>" +

@@ -1,12 +1,15 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PictureFormats.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/PngScaledReader.h"
 #include "support/PictureFixtures.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -117,6 +120,64 @@ TEST(PictureLoader, CutShortJpegsAndGifsAreToldFromWholeOnes) {
     // Every shorter copy of the JPEG is cut short.
     for (qsizetype size = 4; size < jpeg.size() - 1; size += 7)
         EXPECT_FALSE(PictureEndsWhole(TPictureFormat::Jpeg, jpeg.left(size).toStdString())) << size;
+}
+
+// A PNG of 16 bits per channel drawn much smaller is read row by row into
+// the smaller picture: the same picture as Qt's reader and scaling give,
+// without ever holding it whole.
+TEST(PictureLoader, DeepPngsAreShrunkWhileRead) {
+    TempDir dir;
+    const QSize size(403, 301), drawn(100, 75); // not multiples of each other
+    struct {
+        const char* name;
+        QImage::Format format;
+        bool translucent;
+    } const cases[] = {
+        {"colour", QImage::Format_RGBA64, false},
+        {"translucent colour", QImage::Format_RGBA64, true},
+        {"grey", QImage::Format_Grayscale16, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixelColor( // smooth: the two averaging filters agree on it
+                    x, y,
+                    QColor(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1),
+                           (x + y) * 255 / (size.width() + size.height() - 2),
+                           c.translucent ? 64 + x * 191 / (size.width() - 1) : 255));
+        picture.convertTo(c.format);
+        const std::string file = dir.File(std::string(c.name) + ".png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+        QFile opened(QString::fromStdString(file));
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        ASSERT_EQ(DeepPngSize(opened.peek(64)), size); // the 16-bit reader's kind of file
+
+        const QImage shrunk = LoadPictureFromFile(file, drawn).Image;
+        ASSERT_EQ(shrunk.size(), drawn);
+        const QImage expected = QImage(QString::fromStdString(file))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = shrunk.pixel(x, y), b = expected.pixel(x, y);
+                for (int shift : {0, 8, 16, 24})
+                    worst = std::max(worst,
+                                     std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+        EXPECT_LE(worst, 4); // two averaging filters, same picture
+    }
+    // Cut short, it is the picture error of a PNG, as from Qt's reader.
+    const std::string whole = ReadFile(dir.File("colour.png"));
+    dir.Write("cut.png", whole.substr(0, whole.size() / 2));
+    try {
+        LoadPictureFromFile(dir.File("cut.png"), drawn);
+        ADD_FAILURE() << "a cut 16-bit PNG was read";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(e.Message().find("is not a valid PNG image: "), std::string::npos) << e.Message();
+    }
 }
 
 TEST(PictureLoader, WrongContentOrExtensionIsThePictureError) {
