@@ -99,9 +99,13 @@ QImage ReadImage(std::string_view fileName, const char* format, const char* form
         ThrowUnreadable(fileName,
                         (std::string("is not a valid ") + formatName + " image: ").c_str());
     if (!drawnSize.isEmpty() && std::string_view(format) == "png") {
+        // Only a picture that Qt's reader would take too (it holds 8 bytes a
+        // pixel within its allocation limit): the same pictures are refused.
         const std::optional<QSize> deep = DeepPngSize(file->peek(64));
+        const std::int64_t limit = std::int64_t{QImageReader::allocationLimit()} << 20;
         if (deep && IsMuchLarger(*deep, drawnSize) && deep->width() >= drawnSize.width() &&
-            deep->height() >= drawnSize.height()) {
+            deep->height() >= drawnSize.height() &&
+            (limit == 0 || std::int64_t{deep->width()} * deep->height() * 8 <= limit)) {
             std::string error;
             QImage image = ReadPngShrunk(*file, drawnSize, error);
             if (image.isNull())

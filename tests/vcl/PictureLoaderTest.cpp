@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <cstdlib>
@@ -168,6 +169,20 @@ TEST(PictureLoader, DeepPngsAreShrunkWhileRead) {
                                      std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
             }
         EXPECT_LE(worst, 4); // two averaging filters, same picture
+    }
+    // Over the picture readers' allocation limit it is refused, as Qt's own
+    // reader refuses it, though this reader would never hold it whole.
+    {
+        struct TLimit {
+            const int Saved = QImageReader::allocationLimit();
+            ~TLimit() { QImageReader::setAllocationLimit(Saved); }
+        } const restore;
+        QImageReader::setAllocationLimit(1); // MB: the 403 x 301 ones take 0.97 at 8 bytes a pixel
+        QImage large(600, 400, QImage::Format_RGBA64); // 1.8 MB at 8 bytes a pixel
+        large.fill(Qt::red);
+        ASSERT_TRUE(large.save(QString::fromStdString(dir.File("large.png")), "PNG"));
+        EXPECT_THROW(LoadPictureFromFile(dir.File("large.png"), drawn), EInvalidGraphic);
+        EXPECT_EQ(LoadPictureFromFile(dir.File("colour.png"), drawn).Image.size(), drawn);
     }
     // Cut short, it is the picture error of a PNG, as from Qt's reader.
     const std::string whole = ReadFile(dir.File("colour.png"));
