@@ -6,17 +6,11 @@
 # usage: bench/background_memory.sh [BUILD_DIR] [RUNS] [OTHER_RENDER...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${2:-5}
-shift $(($# > 2 ? 2 : $#))
-renders=("$build/tools/render/lurvika-render" "$@")
-probe=$build/bench/bench_process_probe
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-drive() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+. bench/render_runs.sh
 
 # 8 bits per channel, as photographs and drawings are saved; 16 bits per
-# channel as well, which the toolkit's PNG reader decodes whole before scaling.
+# channel as well, which the toolkit's PNG reader would hold whole before
+# scaling (the launcher reads those row by row itself).
 gradient=(-size 4000x3000 gradient:'#204080-#e0a040')
 convert "${gradient[@]}" -depth 8 PNG24:"$work/background-png.png"
 convert "${gradient[@]}" -depth 16 PNG48:"$work/background-png16.png"

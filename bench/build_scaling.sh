@@ -10,16 +10,8 @@
 # interleaved with BUILD_DIR's so that their figures can be compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${2:-5}
-shift $(($# > 2 ? 2 : $#))
-renders=("$build/tools/render/lurvika-render" "$@")
-probe=$build/bench/bench_process_probe
+. bench/render_runs.sh
 sizes=(${LURVIKA_BENCH_SIZES:-500 5000 10000})
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-drive() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
 cp examples/logo.png "$work/item.png"
 picture=$(drive "$work/item.png")
