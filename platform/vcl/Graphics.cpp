@@ -257,7 +257,10 @@ bool CanReadDownloadedPicture(const std::string& path, std::string_view name) {
     try {
         LoadPictureAs(path, ExtensionOf(name));
         const std::optional<TPictureFormat> format = PictureFormatOf(name);
-        if (!format || PictureEndsWhole(*format, ReadBytes(path).toStdString()))
+        if (!format)
+            return true;
+        const QByteArray bytes = ReadBytes(path);
+        if (PictureEndsWhole(*format, {bytes.constData(), std::size_t(bytes.size())}))
             return true;
     } catch (const std::exception&) {
     }
